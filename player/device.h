@@ -1,0 +1,37 @@
+// What the player needs from the system it runs on: a sound device that plays one buffer
+// in an endless loop and reports its play position, and the program's built-in resources.
+#pragma once
+#include <cstdint>
+
+// PCM format of the wave-out device; the player always asks for 44100 Hz 16-bit stereo.
+struct WaveFormat {
+  uint16_t Channels;
+  uint32_t SamplesPerSec;
+  uint32_t AvgBytesPerSec;
+  uint16_t BlockAlign;
+  uint16_t BitsPerSample;
+};
+
+// The one buffer the device loops over. Data stays owned by the player.
+struct WaveHeader {
+  int16_t* Data;
+  uint32_t Length;  // bytes
+  bool Prepared;
+};
+
+struct WaveDevice;  // opaque; owned by the implementation between open and close
+
+// Implemented by platform/ (the SDL2 device, or the virtual device in virtual mode).
+// All are called on the thread that plays the song, except WaveOutGetPosition,
+// which the mixing thread calls while the device reads the buffer.
+WaveDevice* WaveOutOpen(const WaveFormat& format);  // null when no device can be opened
+void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header);
+void WaveOutWrite(WaveDevice* device, WaveHeader* header);  // starts looping over the buffer
+uint32_t WaveOutGetPosition(WaveDevice* device);            // bytes played; wraps at 2^32
+void WaveOutReset(WaveDevice* device);  // on return the device no longer reads the buffer
+void WaveOutUnprepareHeader(WaveDevice* device, WaveHeader* header);
+void WaveOutClose(WaveDevice* device);
+
+// A resource built into the executable, matched by name and type without regard to case.
+// Returns false when there is none; the bytes live for the whole process.
+bool ResourceFind(const char* name, const char* type, const uint8_t** data, uint32_t* size);
