@@ -1,0 +1,19 @@
+// Bitmap-font text: two blocks of 96 glyph lists made at start-up, and line printing.
+// All text of the show is drawn with the small font in raster-position bitmaps.
+#pragma once
+#include <GL/gl.h>
+#include <cstdint>
+
+// First list of each 96-list block; list base + c - 32 draws character c.
+extern GLuint LargeFontBase;
+extern GLuint SmallFontBase;
+
+// Builds the large block (names 1..96 on a fresh context), then the small one (97..192).
+void CreateFontLists();
+
+// Emits the glyph lists of a zero-terminated text at the current raster position.
+void CallTextLists(const char* text, GLuint base);
+
+// Draws one line at (x, y) in 1024 x 768 window pixels, origin bottom left, white or black,
+// and leaves depth testing, lighting and 2D texturing enabled.
+void PrintText(int32_t x, int32_t y, const char* text, bool white, GLuint base);
