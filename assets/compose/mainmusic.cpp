@@ -1,0 +1,4 @@
+// placeholder
+#include "pieces.h"
+XmModule ComposeMainMusic() { return ComposeTitle(); }
+XmModule ComposeKelvRemi() { return ComposeTitle(); }
