@@ -24,8 +24,8 @@ struct CaptureRequest {
 // Zero means the default everywhere.
 struct VirtualSettings {
   int64_t frameStepNs;       // virtual time added by every swap; 0: 1/60 s
-  int64_t timeLimitNs;       // at this virtual time MessageQuit is posted (and again at every
-                             // later poll); 0: no limit
+  int64_t timeLimitNs;       // from this virtual time on, every poll that finds no MessageQuit
+                             // queued posts one; 0: no limit
   uint32_t startTicks;       // ClockTicks at virtual time 0 (to test wrapping); 0: 0
   uint32_t startTimeOfDayMs; // ClockLocalTime at virtual time 0, ms after midnight; 0: 00:00
   const char* everyFramePath;  // printf pattern with one integer conversion (the frame
@@ -67,8 +67,9 @@ void VirtualClockAdvance(int64_t ns);
 const std::vector<int16_t>& VirtualAudioRecording();
 void VirtualAudioClear();
 
-// Saves the screen of the window (as last drawn) as an RGBA PNG. False on failure. Main
-// thread, with the window's context current; works in real mode too.
+// Saves the screen of the window (as last drawn) as an RGB PNG: the frame as seen, since
+// alpha is never shown. False on failure. Main thread, with the window's context current;
+// works in real mode too.
 bool ScreenSavePng(Window* window, const char* path);
 
 // Reads the screen into rgba (width * height * 4 bytes, top row first). Main thread, with

@@ -64,6 +64,8 @@ bool DisplayIsFullScreen();
 struct PixelFormatDesc {
   int colorBits;  // 0: 32
   int depthBits;  // 0: a 24-bit depth buffer anyway
+  int alphaBits;  // 0: no destination alpha (it reads as 1, as in the programs' own pixel
+                  // formats, which ask for none); above 0: an 8-bit alpha channel
 };
 
 // Makes a double-buffered RGBA OpenGL context (compatibility profile, GL 1.1 calls work) for

@@ -1,0 +1,41 @@
+// What the platform's own files share and the programs never see: the clock source,
+// the window backend's event pump and the hooks of virtual mode.
+#pragma once
+#include <cstdint>
+
+struct Window;
+
+// Nanoseconds since the platform started, or the virtual time in virtual mode. Any thread.
+int64_t ClockNowNs();
+
+// Reads the window system's pending events and posts them as messages. Main thread.
+void WindowPumpEvents();
+
+// Forgets the queued messages and timers of a window being destroyed. Main thread.
+void MessagesForgetWindow(Window* window);
+
+// Called by MessagePeek in virtual mode: true once the time limit is reached (and then
+// recorded in the report), so that the poll posts MessageQuit.
+bool VirtualLimitReached();
+
+// Called by MessagePeek in virtual mode when the queue and the due timers are empty; the
+// second such poll in a row with no swap or sleep between moves the clock to nextDueNs
+// (or one frame step when no timer runs, nextDueNs < 0). True when the clock moved.
+bool VirtualIdlePoll(int64_t nextDueNs);
+
+// Called by WindowSwap in virtual mode after the frame is presented, with the window's
+// screen bound: captures, the swap hook, then one frame step of the clock.
+void VirtualAfterSwap(Window* window, int width, int height);
+
+// Advances the virtual sound devices to the virtual time nowNs (recording what they play).
+void VirtualAudioAdvance(int64_t nowNs);
+
+// Sets the virtual clock (virtual mode only); does not touch the sound devices. Main thread.
+void VirtualClockSet(int64_t ns);
+
+// Restarts the virtual clock at 0 with the tick count and time of day it reads there.
+void VirtualClockStart(uint32_t startTicks, uint32_t startTimeOfDayMs);
+
+// Clears the virtual sound devices' recording and says whether to record from now on.
+// Main thread.
+void VirtualAudioReset(bool record);

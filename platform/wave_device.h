@@ -1,0 +1,40 @@
+// The sound device record shared by the wave-out operations and their two backends
+// (SDL2 audio and the virtual device); the player sees it only as an opaque handle.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "player/device.h"
+
+struct WaveDevice {
+  bool isVirtual;
+  WaveFormat format;
+  // Bytes played, published with release after the bytes were read, so that the mixing
+  // thread, which refills what lies behind it, never writes what the device still reads.
+  std::atomic<uint32_t> position{0};
+  WaveHeader* header = nullptr;  // the looping buffer, null while stopped
+  uint32_t sdlDevice = 0;        // SDL backend: the open device
+  uint32_t readOffset = 0;       // SDL backend: next byte of the buffer to read (audio thread)
+  int64_t startNs = 0;           // virtual backend: virtual time when the buffer was written
+  uint64_t playedBytes = 0;      // virtual backend: bytes played since then
+};
+
+// Bytes of the buffer the device loops over: whole frames only, so a ragged length never
+// shifts the channels at the wrap.
+inline uint32_t LoopBytes(const WaveDevice& device, const WaveHeader& header) {
+  return header.Length - header.Length % device.format.BlockAlign;
+}
+
+// SDL2 backend. Open is false when there is no sound device; Start loops over the header's
+// buffer; Stop returns once the device no longer reads it and clears device->header.
+// Thread that plays the song.
+bool SdlWaveOpen(WaveDevice* device);
+void SdlWaveStart(WaveDevice* device, WaveHeader* header);
+void SdlWaveStop(WaveDevice* device);
+void SdlWaveClose(WaveDevice* device);
+
+// Virtual backend: plays by the virtual clock. Same contract and thread.
+bool VirtualWaveOpen(WaveDevice* device);
+void VirtualWaveStart(WaveDevice* device, WaveHeader* header);
+void VirtualWaveStop(WaveDevice* device);
+void VirtualWaveClose(WaveDevice* device);

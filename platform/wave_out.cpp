@@ -1,0 +1,77 @@
+// The wave-out operations the player calls: argument checks and the choice of backend,
+// the SDL2 device normally and the virtual device in virtual mode.
+#include "platform/virtual.h"
+#include "platform/wave_device.h"
+
+namespace {
+
+bool FormatPlayable(const WaveFormat& format) {
+  const bool sizes = format.BitsPerSample == 8 || format.BitsPerSample == 16;
+  const bool channels = format.Channels == 1 || format.Channels == 2;
+  const bool rate = format.SamplesPerSec >= 8000 && format.SamplesPerSec <= 192000;
+  return sizes && channels && rate && format.BlockAlign == format.Channels * format.BitsPerSample / 8;
+}
+
+bool HeaderUsable(const WaveHeader* header) {
+  return header && header->Data && header->Length > 0;
+}
+
+}  // namespace
+
+WaveDevice* WaveOutOpen(const WaveFormat& format) {
+  if (!FormatPlayable(format)) return nullptr;
+  WaveDevice* device = new WaveDevice{};
+  device->isVirtual = VirtualModeOn();
+  device->format = format;
+  const bool opened = device->isVirtual ? VirtualWaveOpen(device) : SdlWaveOpen(device);
+  if (!opened) {
+    delete device;
+    return nullptr;
+  }
+  return device;
+}
+
+void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header) {
+  if (device && HeaderUsable(header)) header->Prepared = true;
+}
+
+void WaveOutWrite(WaveDevice* device, WaveHeader* header) {
+  if (!device || !HeaderUsable(header) || !header->Prepared) return;
+  if (header->Length < device->format.BlockAlign) return;
+  if (device->header) WaveOutReset(device);
+  if (device->isVirtual) {
+    VirtualWaveStart(device, header);
+  } else {
+    SdlWaveStart(device, header);
+  }
+}
+
+uint32_t WaveOutGetPosition(WaveDevice* device) {
+  return device ? device->position.load(std::memory_order_acquire) : 0;
+}
+
+void WaveOutReset(WaveDevice* device) {
+  if (!device) return;
+  if (device->isVirtual) {
+    VirtualWaveStop(device);
+  } else {
+    SdlWaveStop(device);
+  }
+  device->position.store(0, std::memory_order_release);
+}
+
+void WaveOutUnprepareHeader(WaveDevice* device, WaveHeader* header) {
+  // A buffer the device still plays stays prepared, as the system's own device refuses it.
+  if (device && header && device->header != header) header->Prepared = false;
+}
+
+void WaveOutClose(WaveDevice* device) {
+  if (!device) return;
+  WaveOutReset(device);
+  if (device->isVirtual) {
+    VirtualWaveClose(device);
+  } else {
+    SdlWaveClose(device);
+  }
+  delete device;
+}
