@@ -16,9 +16,10 @@ bool MusicPlay();  // false with an empty slot or when no device opens
 bool MusicStop();  // false with an empty slot
 void MusicFree();  // stops and frees the loaded song; nothing with an empty slot
 
-// Defined by the program that uses the no-argument MusicLoad.
+// Defined by the program that uses the no-argument MusicLoad (the build embeds the module file
+// under this symbol, with its byte count beside it).
 extern const uint8_t EmbeddedModule[];
-extern const uint32_t EmbeddedModuleSize;
+extern const uint32_t EmbeddedModule_size;
 
 // The open routine over EmbeddedModule; the name is ignored and it never fails.
 void* MemOpen(const char* name);

@@ -231,7 +231,7 @@ extern int16_t* WaveBuffer;   // RingLength stereo frames, left first
 extern float* MixBuffer;      // RingLength stereo frames, 16-byte aligned
 extern PositionRecord* PositionRing;
 extern int32_t WriteBlock;
-extern int32_t ReadIndex;
+extern std::atomic<int32_t> ReadIndex;  // read by the position queries on the main thread
 extern Voice Voices[NumVoices];
 extern Channel Channels[MaxChannels];
 

@@ -1,0 +1,250 @@
+// Output: the looping two-second ring on the sound device, the mixing thread that refills each
+// block behind the play position, the tick clock (SetBPM) and the position ring for queries.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <pthread.h>
+
+#include "render.h"
+#include "song.h"
+
+int32_t BlockLength;
+int32_t RingLength;
+int32_t BlockCount;
+int32_t RampLength;
+float MixRateReciprocal;
+float RampReciprocal;
+
+Song* CurrentSong;
+struct WaveDevice* WaveDevice;
+struct WaveHeader WaveHeader;
+int16_t* WaveBuffer;
+float* MixBuffer;
+PositionRecord* PositionRing;
+int32_t WriteBlock;
+std::atomic<int32_t> ReadIndex;
+Channel Channels[MaxChannels];
+
+std::atomic<bool> StopRequested{false};
+std::atomic<bool> MixBusy{false};
+std::atomic<bool> ThreadDone{true};
+std::thread MixingThread;
+
+// The raw allocation behind MixBuffer, which starts at its first 16-byte boundary.
+static float* MixMemory;
+// The device's byte count is 32 bits and wraps after about 6 h 46 min; the mixing thread
+// widens it to 64 bits, so the play block keeps moving smoothly across the wrap.
+static uint32_t LastDeviceBytes;
+static uint64_t DeviceBytesHigh;
+
+void SetBPM(Song& song, int32_t bpm) {
+  // A tempo below 1 has no tick length; it is taken as 1 so the mixing thread never spins on
+  // empty ticks (the loader already replaces a module's tempo of 0).
+  bpm = std::max(bpm, 1);
+  song.BPM = bpm;
+  // MixRate x 2.5 / bpm to the nearest integer, in exact integer arithmetic; an exact half
+  // (BPM 4, 12, 20, ... 252) rounds up, to the longer tick.
+  int64_t twice = int64_t(MixRate) * 5;
+  song.SamplesPerTick = int32_t(std::max<int64_t>((twice + bpm) / (2 * int64_t(bpm)), 1));
+}
+
+void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
+  for (int32_t i = 0; i < frames * 2; ++i) {
+    float clipped = std::clamp(source[i], -32768.0f, 32767.0f);
+    destination[i] = int16_t(std::lrint(clipped));
+  }
+}
+
+void FillBlock() {
+  Song& song = *CurrentSong;
+  int32_t first = WriteBlock * BlockLength;
+  std::fill(MixBuffer + 2 * first, MixBuffer + 2 * (first + BlockLength), 0.0f);
+  int32_t left = song.SamplesLeft;
+  int32_t mixed = 0;
+  while (mixed < BlockLength) {
+    if (left <= 0) {
+      SongTick(song);
+      left = song.SamplesPerTick;
+    }
+    int32_t n = std::min(left, BlockLength - mixed);
+    MixVoices(first + mixed, n);
+    mixed += n;
+    left -= n;
+    song.TimeMs += int32_t(std::lrint(float(n) * MixRateReciprocal * 1000.0f));
+  }
+  PositionRing[WriteBlock] = {uint8_t(song.Order), uint8_t(song.Row), song.TimeMs};
+  song.SamplesLeft = left;
+  ConvertBlock(WaveBuffer + 2 * first, MixBuffer + 2 * first, BlockLength);
+  WriteBlock = WriteBlock + 1 < BlockCount ? WriteBlock + 1 : 0;
+}
+
+uint64_t WidenDevicePosition(uint32_t bytes) {
+  if (bytes < LastDeviceBytes) DeviceBytesHigh += uint64_t(1) << 32;
+  LastDeviceBytes = bytes;
+  return DeviceBytesHigh | bytes;
+}
+
+int32_t PlayingBlock(uint64_t bytes) {
+  return int32_t((bytes / 4) % uint64_t(RingLength)) / BlockLength;
+}
+
+int MixThread() {
+  ThreadDone = false;
+  while (!StopRequested) {
+    int32_t playing = PlayingBlock(WidenDevicePosition(WaveOutGetPosition(WaveDevice)));
+    while (playing != WriteBlock) {
+      MixBusy = true;
+      FillBlock();
+      ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
+      MixBusy = false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ThreadDone = true;
+  return 0;
+}
+
+// Best effort: real-time scheduling needs a privilege most desktop users lack; without it
+// the thread runs at normal priority, which the two-second ring comfortably covers.
+static void RaisePriority(std::thread& thread) {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+  pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
+}
+
+static void ResetVoices() {
+  std::memset(Voices, 0, sizeof Voices);
+  for (int32_t i = 0; i < NumVoices; ++i) {
+    Voices[i].Index = i;
+    Voices[i].StepInt = 1;
+  }
+}
+
+static void ResetSong(Song& song) {
+  song.GlobalVolume = song.DefaultGlobalVolume;
+  song.Speed = song.DefaultSpeed;
+  song.Row = 0;
+  song.Order = 0;
+  song.NextOrder = -1;
+  song.NextRow = -1;
+  song.SamplesLeft = 0;
+  song.Tick = 0;
+  song.PatternDelay = 0;
+  song.TimeMs = 0;
+  SetBPM(song, song.DefaultBPM);
+  int32_t channels = std::clamp<int32_t>(song.NumChannels, 0, MaxChannels);
+  std::memset(Channels, 0, sizeof(Channel) * size_t(channels));
+  for (int32_t i = 0; i < channels; ++i) Channels[i].CurrentVoice = &Voices[i];
+}
+
+// Ring geometry, voices, channels and song position: what playback starts from.
+static void PrepareSong(Song& song) {
+  MixRateReciprocal = 1.0f / float(MixRate);
+  BlockLength = (MixRate * 20 / 1000 + 3) / 4 * 4;
+  RingLength = (BufferMs / 20) * BlockLength * 2;
+  BlockCount = RingLength / BlockLength;
+  RampLength = MixRate * 128 / 44100;
+  RampReciprocal = 1.0f / float(RampLength);
+  ResetVoices();
+  ResetSong(song);
+  CurrentSong = &song;
+  PositionRing = new PositionRecord[BlockCount]();
+  LastDeviceBytes = 0;
+  DeviceBytesHigh = 0;
+}
+
+static void AllocateBuffers() {
+  WaveBuffer = new int16_t[2 * size_t(RingLength)]();
+  MixMemory = new float[2 * size_t(RingLength) + 64]();
+  uintptr_t address = reinterpret_cast<uintptr_t>(MixMemory);
+  MixBuffer = MixMemory + ((16 - address % 16) % 16) / sizeof(float);
+}
+
+bool SongPlay(Song* song) {
+  if (!song) return false;
+  SongStop(song);
+  if (!OpenFunc) return false;
+  PrepareSong(*song);
+  WaveFormat format{2, uint32_t(MixRate), uint32_t(4 * MixRate), 4, 16};
+  WaveDevice = WaveOutOpen(format);
+  if (!WaveDevice) return false;
+  AllocateBuffers();
+  WaveHeader = {WaveBuffer, uint32_t(RingLength) * 4, false};
+  WaveOutPrepareHeader(WaveDevice, &WaveHeader);
+  do FillBlock();
+  while (WriteBlock != 0);
+  WaveOutWrite(WaveDevice, &WaveHeader);
+  StopRequested = false;
+  ThreadDone = false;
+  MixingThread = std::thread(MixThread);
+  RaisePriority(MixingThread);
+  return true;
+}
+
+bool SongStop(Song* song) {
+  if (!song) return false;
+  StopRequested = true;
+  while (MixBusy) {
+  }
+  if (MixingThread.joinable()) {
+    while (!ThreadDone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    MixingThread.join();
+  }
+  delete[] MixMemory;
+  MixMemory = nullptr;
+  MixBuffer = nullptr;
+  if (WaveDevice) {
+    WaveOutReset(WaveDevice);
+    if (WaveBuffer) {
+      WaveOutUnprepareHeader(WaveDevice, &WaveHeader);
+      WaveHeader.Prepared = false;
+      delete[] WaveBuffer;
+      WaveBuffer = nullptr;
+    }
+    WaveOutClose(WaveDevice);
+    WaveDevice = nullptr;
+  }
+  delete[] WaveBuffer;  // left by an offline render, which has no device
+  WaveBuffer = nullptr;
+  CurrentSong = nullptr;
+  delete[] PositionRing;
+  PositionRing = nullptr;
+  WriteBlock = 0;
+  ReadIndex = 0;
+  return true;
+}
+
+bool RenderStart(Song* song) {
+  if (!song) return false;
+  SongStop(song);
+  PrepareSong(*song);
+  AllocateBuffers();
+  return true;
+}
+
+const int16_t* RenderBlock() {
+  if (!CurrentSong || !WaveBuffer || WaveDevice) return nullptr;
+  const int16_t* block = WaveBuffer + 2 * WriteBlock * BlockLength;
+  FillBlock();
+  return block;
+}
+
+static const PositionRecord* HeardRecord(const Song* song) {
+  return song && PositionRing ? &PositionRing[ReadIndex] : nullptr;
+}
+
+int32_t GetOrder(const Song* song) {
+  const PositionRecord* record = HeardRecord(song);
+  return record ? record->Order : 0;
+}
+
+int32_t GetRow(const Song* song) {
+  const PositionRecord* record = HeardRecord(song);
+  return record ? record->Row : 0;
+}
+
+int32_t GetTime(const Song* song) {
+  const PositionRecord* record = HeardRecord(song);
+  return record ? record->TimeMs : 0;
+}

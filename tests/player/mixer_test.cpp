@@ -1,0 +1,217 @@
+// The mixer on voices set up by hand: one-shot ends, forward and ping-pong loops, gain ramps,
+// the paired-frame path against odd spans, silent voices, and voices at the format's edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "player_fixtures.h"
+
+namespace {
+
+// A sample as the loader leaves it: Length values, 8 more, the guard value after the loop.
+struct OwnedSample {
+  std::vector<int16_t> values;
+  Sample sample{};
+  OwnedSample(std::vector<int16_t> data, uint32_t loopStart, uint32_t loopLength, uint8_t mode) {
+    uint32_t length = uint32_t(data.size());
+    values = std::move(data);
+    values.resize(length + 8, 0);
+    sample.Data = values.data();
+    sample.Length = length;
+    sample.LoopMode = mode;
+    sample.LoopStart = mode == 1 ? 0 : loopStart;
+    sample.LoopLength = mode == 1 ? length : loopLength;
+    sample.Bits = 16;
+    uint32_t end = sample.LoopStart + sample.LoopLength;
+    if (mode == 2) values[end] = values[sample.LoopStart];
+    if (mode == 4) values[end] = values[end - 1];
+  }
+};
+
+std::vector<int16_t> Constant(size_t n, int16_t value) { return std::vector<int16_t>(n, value); }
+
+std::vector<int16_t> Rising(size_t n) {
+  std::vector<int16_t> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = int16_t(i * 10);
+  return v;
+}
+
+constexpr uint32_t Half = 0x80000000u;
+
+class Mixer : public testing::Test {
+ protected:
+  SongPtr song;
+  void SetUp() override {
+    song = LoadXm(EmptyModule());
+    ASSERT_TRUE(song);
+    ASSERT_TRUE(RenderStart(song.get()));
+    std::memset(Voices, 0, sizeof Voices);
+  }
+  void TearDown() override { SongStop(song.get()); }
+
+  // A voice already at its gains (no ramp pending), moving forward.
+  Voice& Steady(int index, const Sample& sample, int32_t left, int32_t right, uint32_t position,
+                uint32_t fraction, uint32_t stepInt, uint32_t stepFrac = 0) {
+    Voice& v = Voices[index];
+    v = Voice{};
+    v.Index = index;
+    v.Sample = &sample;
+    v.LeftVolume = v.LastLeft = left;
+    v.RightVolume = v.LastRight = right;
+    v.RampLeft = left * 256;
+    v.RampRight = right * 256;
+    v.Position = position;
+    v.Fraction = fraction;
+    v.StepInt = stepInt;
+    v.StepFrac = stepFrac;
+    v.Direction = 1;
+    return v;
+  }
+  float Left(int frame) const { return MixBuffer[2 * frame]; }
+  float Right(int frame) const { return MixBuffer[2 * frame + 1]; }
+};
+
+TEST_F(Mixer, OneShotOf1000ValuesMixesExactly1000FramesThenStops) {
+  OwnedSample s(Constant(1000, 1000), 0, 0, 1);
+  Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
+  MixVoices(0, 1200);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Left(i), 1000.0f) << i;  // frame 999 reads the guard 0 with weight 0
+  for (int i = 1000; i < 1200; ++i) ASSERT_EQ(Left(i), 0.0f) << i;
+  EXPECT_EQ(v.Sample, nullptr);
+  EXPECT_EQ(v.Position, 0u);
+  EXPECT_EQ(v.Fraction, 0u);
+}
+
+TEST_F(Mixer, ForwardLoopWrapsByItsLengthKeepingTheFraction) {
+  OwnedSample s(Rising(200), 100, 50, 2);
+  Voice& v = Steady(0, s.sample, 255, 0, 140, Half / 2, 3);  // 140.25, step 3.0
+  MixVoices(0, 4);  // 140.25, 143.25, 146.25, 149.25
+  EXPECT_FLOAT_EQ(Left(3), 1490 + (1000 - 1490) * 0.25f);  // partner of 149 is the guard, value 100
+  EXPECT_EQ(v.Position, 102u);  // 152.25 - 50
+  EXPECT_EQ(v.Fraction, Half / 2);
+  MixVoices(4, 1);
+  EXPECT_FLOAT_EQ(Left(4), 1022.5f);
+}
+
+TEST_F(Mixer, PingPongTurnsAtBothEnds) {
+  OwnedSample s(Rising(40), 10, 10, 4);
+  Voice& v = Steady(0, s.sample, 255, 255, 19, 0, 1);
+  MixVoices(0, 1);  // reaches 20.0 forward
+  EXPECT_EQ(v.Position, 19u);
+  EXPECT_EQ(v.Fraction, 0xFFFFFFFFu);  // 20 - 2^-32
+  EXPECT_EQ(v.Direction, 2);
+  MixVoices(1, 10);  // back down to 10 - 2^-32
+  EXPECT_EQ(v.Position, 10u);
+  EXPECT_EQ(v.Fraction, 0u);
+  EXPECT_EQ(v.Direction, 1);
+  for (int i = 1; i < 11; ++i) EXPECT_GE(Left(i), 100.0f) << i;  // never below the loop start's value
+}
+
+TEST_F(Mixer, PingPongMovingBackOntoTheStartOfASampleNeverReadsBeforeIt) {
+  OwnedSample s(Rising(8), 0, 8, 4);
+  Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
+  v.Direction = 2;
+  MixVoices(0, 100);
+  EXPECT_NE(v.Sample, nullptr);
+  EXPECT_LT(v.Position, 8u);
+}
+
+TEST_F(Mixer, PositionJustShortOfTheLoopEndStillAdvances) {
+  OwnedSample s(Rising(16), 4, 8, 2);
+  Voice& v = Steady(0, s.sample, 255, 255, 11, 0xFFFFFFF0u, 1);
+  MixVoices(0, 3);
+  EXPECT_EQ(v.Position, 6u);  // 11.99.. + 3 = 14.99.. - 8
+}
+
+TEST_F(Mixer, StepsOf256OrMoreAreClampedAndStayInsideTheLoop) {
+  OwnedSample s(Rising(16), 4, 4, 4);
+  Voice& v = Steady(0, s.sample, 255, 255, 5, 0, 1000);
+  MixVoices(0, 500);
+  EXPECT_GE(v.Position, 4u);
+  EXPECT_LT(v.Position, 8u);
+}
+
+TEST_F(Mixer, NewNoteRisesFromSilenceOver128Frames) {
+  OwnedSample s(Constant(1000, 1000), 0, 1000, 2);
+  Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
+  v.RampLeft = v.RampRight = 0;  // as a trigger leaves it
+  MixVoices(0, 200);
+  for (int i = 0; i < 128; ++i) ASSERT_NEAR(Left(i), 1000.0f * i / 128, 0.05f) << i;
+  EXPECT_EQ(Left(128), 1000.0f);
+  EXPECT_EQ(v.RampCount, 0);
+  EXPECT_EQ(v.RampLeft, 255 * 256);
+}
+
+TEST_F(Mixer, TargetChangeMidRampStartsAFullRampFromTheGainReached) {
+  OwnedSample s(Constant(1000, 1000), 0, 1000, 2);
+  Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
+  v.RampLeft = v.RampRight = 0;
+  MixVoices(0, 64);
+  EXPECT_EQ(v.RampCount, 64);
+  v.LeftVolume = 0;
+  MixVoices(64, 200);
+  EXPECT_NEAR(Left(64), 500.0f, 0.5f);             // starts from the half reached
+  EXPECT_GT(Left(64 + 127), 0.0f);                 // still ramping on the 128th frame
+  EXPECT_EQ(Left(64 + 128), 0.0f);                 // then silent
+  EXPECT_NEAR(Right(64 + 64), 1000.0f * (0.5f + 64 / 255.0f), 0.5f);  // the right restarts from its half too
+  EXPECT_EQ(Right(64 + 200 - 1), 1000.0f);
+}
+
+TEST_F(Mixer, ChangingOnlyTheRightGainKeepsTheLeftConstant) {
+  OwnedSample s(Constant(1000, 1000), 0, 1000, 2);
+  Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
+  v.RightVolume = 0;
+  MixVoices(0, 130);
+  for (int i = 0; i < 130; ++i) ASSERT_EQ(Left(i), 1000.0f) << i;
+  EXPECT_NEAR(Right(64), 500.0f, 0.5f);
+  EXPECT_EQ(Right(128), 0.0f);
+}
+
+TEST_F(Mixer, DummySampleStopsTheVoiceWithoutReadingData) {
+  Voice& v = Steady(0, DummySample, 255, 255, 0, 0, 1);
+  MixVoices(0, 10);
+  EXPECT_EQ(v.Sample, nullptr);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Left(i), 0.0f);
+}
+
+TEST_F(Mixer, SpanOfNoFramesChangesNothing) {
+  OwnedSample s(Rising(100), 0, 0, 1);
+  Voice& v = Steady(0, s.sample, 255, 255, 5, 7, 1);
+  v.RightVolume = 0;
+  MixVoices(0, 0);
+  EXPECT_EQ(v.Position, 5u);
+  EXPECT_EQ(v.Fraction, 7u);
+  EXPECT_EQ(v.RampCount, 0);
+  EXPECT_EQ(v.LastRight, 255);
+}
+
+TEST_F(Mixer, PairedFramesMatchOddPieces) {
+  OwnedSample s(Rising(300), 20, 251, 4);
+  Steady(0, s.sample, 200, 90, 3, 12345, 1, 0x3456789A);
+  Voice start = Voices[0];
+  MixVoices(0, 2001);
+  std::vector<float> whole(MixBuffer, MixBuffer + 2 * 2001);
+  std::fill(MixBuffer, MixBuffer + 2 * 2001, 0.0f);
+  Voices[0] = start;
+  int pieces[] = {1, 2, 3, 5, 8, 13, 21, 1948};
+  int at = 0;
+  for (int n : pieces) {
+    MixVoices(at, n);
+    at += n;
+  }
+  ASSERT_EQ(at, 2001);
+  for (int i = 0; i < 2 * 2001; ++i) ASSERT_EQ(MixBuffer[i], whole[i]) << i;
+}
+
+TEST_F(Mixer, SilentVoiceMovesLikeASoundingOne) {
+  OwnedSample s(Rising(300), 20, 251, 4);
+  Voice& loud = Steady(0, s.sample, 255, 255, 3, 0, 2, 0x12345678);
+  Voice& silent = Steady(1, s.sample, 0, 0, 3, 0, 2, 0x12345678);
+  MixVoices(0, 5000);
+  EXPECT_EQ(silent.Position, loud.Position);
+  EXPECT_EQ(silent.Fraction, loud.Fraction);
+  EXPECT_EQ(silent.Direction, loud.Direction);
+}
+
+}  // namespace
