@@ -2,6 +2,7 @@
 // pieces share; cells outside a pattern are ignored so a phrase may run past its end.
 #include "score.h"
 
+#include <algorithm>
 #include <sstream>
 
 Chord MakeChord(uint8_t root, const std::string& quality) {
@@ -141,4 +142,24 @@ void Score::Arp(int pattern, int channel, uint8_t instrument, const Chord& chord
     char c = figure[size_t(row - from) % figure.size()];
     if (c >= '0' && c <= '9') Note(pattern, row, channel, ChordTone(chord, c - '0'), instrument, volume);
   }
+}
+
+void Score::Pads(int pattern, int channel, uint8_t instrument, const Progression& bars, int volume,
+                 int barRows) {
+  for (int b = 0, row = 0; row < Rows(pattern); ++b, row += barRows)
+    Hold(pattern, row, channel, instrument, bars[size_t(b) % bars.size()].Harmony, barRows, volume);
+}
+
+void Score::BassBars(int pattern, int channel, uint8_t instrument, const Progression& bars,
+                     const std::string& figure, int volume, int barRows) {
+  for (int b = 0, row = 0; row < Rows(pattern); ++b, row += barRows)
+    Bass(pattern, channel, instrument, bars[size_t(b) % bars.size()].Root, figure, row,
+         std::min(row + barRows, Rows(pattern)), volume);
+}
+
+void Score::ArpBars(int pattern, int channel, uint8_t instrument, const Progression& bars,
+                    const std::string& figure, int volume, int barRows) {
+  for (int b = 0, row = 0; row < Rows(pattern); ++b, row += barRows)
+    Arp(pattern, channel, instrument, bars[size_t(b) % bars.size()].Harmony, figure, row,
+        std::min(row + barRows, Rows(pattern)), volume);
 }

@@ -14,6 +14,13 @@ using Chord = std::vector<uint8_t>;
 // A triad or seventh above a root note: quality "m", "M", "m7", "M7", "7", "sus4", "5".
 Chord MakeChord(uint8_t root, const std::string& quality);
 
+// One bar of harmony: the chord the pads and arpeggios use and the bass root.
+struct Bar {
+  Chord Harmony;
+  uint8_t Root;
+};
+using Progression = std::vector<Bar>;
+
 struct Score {
   XmModule Module;
 
@@ -52,6 +59,15 @@ struct Score {
   // Each chord note on its own channel from `channel` on, held for `rows` (key off after).
   void Hold(int pattern, int row, int channel, uint8_t instrument, const Chord& chord, int rows,
             int volume = -1);
+
+  // Bar by bar over a whole pattern, the progression repeating when the pattern is longer:
+  // held pad chords, a bass figure on each root, an arpeggio figure on each chord.
+  void Pads(int pattern, int channel, uint8_t instrument, const Progression& bars, int volume,
+            int barRows = 16);
+  void BassBars(int pattern, int channel, uint8_t instrument, const Progression& bars,
+                const std::string& figure, int volume, int barRows = 16);
+  void ArpBars(int pattern, int channel, uint8_t instrument, const Progression& bars,
+               const std::string& figure, int volume, int barRows = 16);
 };
 
 // Chord note i of a chord, wrapping into higher octaves.

@@ -58,6 +58,9 @@ void TuneTo(XmSample& s, double rate) {
   s.Finetune = int8_t(std::lround((semitones - whole) * 128.0));
 }
 
+// The relative note that makes a cycle of n values sound at the note played.
+int8_t CycleRelativeNote(int n) { return int8_t(std::lround(12.0 * std::log2(n / 32.0))); }
+
 XmSample Looped(XmSample s, XmLoop loop, uint32_t start = 0) {
   s.Loop = loop;
   s.LoopStart = start;
@@ -212,13 +215,13 @@ XmInstrument DrumKit(const KitStyle& style) {
   return kit;
 }
 
-XmInstrument SawBass(double brightness, double drive, bool gritty) {
-  std::vector<double> wave = Cycle(256, SawHarmonics(48, brightness));
+XmInstrument SawBass(double brightness, double drive, bool gritty, int cycle) {
+  std::vector<double> wave = Cycle(cycle, SawHarmonics(std::min(48, cycle / 3), brightness));
   for (double& v : wave) v = std::tanh(drive * v);
   XmInstrument in;
   in.Name = gritty ? "grit bass" : "saw bass";
   XmSample s = Looped(ToSample(wave, !gritty, 0.85, "saw"), XmLoop::Forward);
-  s.RelativeNote = 36;  // 256 values per cycle
+  s.RelativeNote = CycleRelativeNote(cycle);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 64}, {6, 52}, {24, 40}, {40, 0}}, 2);
   in.Fadeout = 1200;
@@ -239,7 +242,7 @@ XmInstrument SoftPad(double brightness) {
   XmInstrument in;
   in.Name = "pad";
   XmSample s = Looped(ToSample(wave, true, 0.7, "pad"), XmLoop::PingPong);
-  s.RelativeNote = 36;
+  s.RelativeNote = CycleRelativeNote(256);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 0}, {40, 64}, {80, 52}, {180, 0}}, 2);
   in.PanEnvelope = Envelope({{0, 32}, {60, 46}, {120, 18}, {180, 32}}, -1, 0, 3);
@@ -247,11 +250,12 @@ XmInstrument SoftPad(double brightness) {
   return in;
 }
 
-XmInstrument PulseLead(double duty, int vibratoDepth) {
+XmInstrument PulseLead(double duty, int vibratoDepth, int cycle) {
   XmInstrument in;
   in.Name = "lead";
-  XmSample s = Looped(ToSample(Cycle(128, PulseHarmonics(18, duty)), true, 0.8, "pulse"), XmLoop::Forward);
-  s.RelativeNote = 24;
+  XmSample s = Looped(ToSample(Cycle(cycle, PulseHarmonics(std::min(18, cycle / 3), duty)), true, 0.8, "pulse"),
+                      XmLoop::Forward);
+  s.RelativeNote = CycleRelativeNote(cycle);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 64}, {8, 50}, {30, 0}}, 1);
   in.VibratoType = 0;
@@ -277,7 +281,7 @@ XmInstrument Pluck(double damping, uint32_t seed) {
   XmInstrument in;
   in.Name = "pluck";
   XmSample s = ToSample(wave, false, 0.9, "pluck");
-  s.RelativeNote = 24;
+  s.RelativeNote = CycleRelativeNote(128);
   in.Samples.push_back(s);
   return in;
 }
@@ -288,7 +292,7 @@ XmInstrument Bell() {
   XmSample s = Looped(ToSample(Cycle(128, {0, 1.0, 0.0, 0.35, 0.0, 0.0, 0.0, 0.12, 0.0, 0.06}),
                                true, 0.8, "bell"),
                       XmLoop::Forward);
-  s.RelativeNote = 24;
+  s.RelativeNote = CycleRelativeNote(128);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 64}, {4, 48}, {16, 30}, {40, 14}, {90, 4}, {160, 0}}, -1);
   in.Fadeout = 600;
@@ -352,7 +356,7 @@ XmInstrument SubSine() {
   XmInstrument in;
   in.Name = "sub";
   XmSample s = Looped(ToSample(Cycle(256, {0, 1.0, 0.08}), true, 0.9, "sub"), XmLoop::Forward);
-  s.RelativeNote = 36;
+  s.RelativeNote = CycleRelativeNote(256);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 64}, {30, 56}, {50, 0}}, 1);
   in.Fadeout = 1500;

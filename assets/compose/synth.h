@@ -26,12 +26,14 @@ struct KitStyle {
 
 XmInstrument DrumKit(const KitStyle& style);
 
+// Tuned waveforms hold one cycle of `cycle` values (a power of two from 32); shorter cycles
+// keep the periods of the Amiga table large, where its pitch steps are fine.
 // A saw bass, low-passed; drive above 1 clips it into a harder tone, stored 8-bit when gritty.
-XmInstrument SawBass(double brightness, double drive, bool gritty);
+XmInstrument SawBass(double brightness, double drive, bool gritty, int cycle = 256);
 // Three detuned saws, soft, ping-pong looped, with a slow swell and a looping auto-pan.
 XmInstrument SoftPad(double brightness);
 // A pulse lead with delayed instrument vibrato.
-XmInstrument PulseLead(double duty, int vibratoDepth);
+XmInstrument PulseLead(double duty, int vibratoDepth, int cycle = 128);
 // A plucked string (Karplus-Strong), one shot, 8-bit.
 XmInstrument Pluck(double damping, uint32_t seed);
 // A bell of a few sine partials, decaying through its volume envelope.

@@ -1,5 +1,7 @@
 // The Engine show's piece, in A minor at 125 BPM, speed 6: a row is 120 ms and a show beat
 // (960 ms) 8 rows, so every section change falls on the beat where the picture changes.
+#include <algorithm>
+
 #include "pieces.h"
 #include "score.h"
 #include "synth.h"
@@ -19,12 +21,9 @@ const Chord FM7 = MakeChord(XmNote("F-3"), "M7");
 const Chord Em7 = MakeChord(XmNote("E-3"), "m7");
 const Chord E = MakeChord(XmNote("E-3"), "M");
 
-struct Bar {
-  const Chord* Harmony;
-  uint8_t Root;  // bass root
-};
-const Bar Round[4] = {{&Am, XmNote("A-2")}, {&F, XmNote("F-2")}, {&C, XmNote("C-3")}, {&G, XmNote("G-2")}};
-const Bar Groove[4] = {{&FM7, XmNote("F-2")}, {&G, XmNote("G-2")}, {&Em7, XmNote("E-2")}, {&Am, XmNote("A-2")}};
+const Progression Round = {{Am, XmNote("A-2")}, {F, XmNote("F-2")}, {C, XmNote("C-3")}, {G, XmNote("G-2")}};
+const Progression Groove = {{FM7, XmNote("F-2")}, {G, XmNote("G-2")}, {Em7, XmNote("E-2")}, {Am, XmNote("A-2")}};
+const Progression Bridge = {{F, XmNote("F-2")}, {G, XmNote("G-2")}, {Em7, XmNote("E-2")}, {Am, XmNote("A-2")}};
 
 // The theme, four bars over the round, and its answer.
 const char* Theme =
@@ -37,20 +36,6 @@ const char* GrooveLine =
     "C-5:3 A-4:3 C-5:2 F-5:4 E-5:4 D-5:3 B-4:3 D-5:2 G-5:8 "
     "E-5:3 G-5:3 B-5:2 A-5:4 G-5:4 A-5:12 r:4";
 
-void PadChords(Score& s, int p, const Bar* bars, int count, int volume) {
-  for (int b = 0; b < count; ++b) s.Hold(p, b * 16, Pad, PadNo, *bars[b].Harmony, 16, volume);
-}
-
-void BassLine(Score& s, int p, const Bar* bars, int count, const char* figure, int volume) {
-  for (int b = 0; b < count; ++b) s.Bass(p, Bass, BassNo, bars[b].Root, figure, b * 16, b * 16 + 16, volume);
-}
-
-void Arps(Score& s, int p, const Bar* bars, int count, uint8_t instrument, const char* figure,
-          int volume) {
-  for (int b = 0; b < count; ++b)
-    s.Arp(p, Arp, instrument, *bars[b].Harmony, figure, b * 16, b * 16 + 16, volume);
-}
-
 // The same line three rows late and softer on the other side: a tracker echo.
 void EchoOf(Score& s, int p, uint8_t instrument, const char* tokens, int from) {
   s.Melody(p, Echo, instrument, tokens, from + 3, 20);
@@ -61,22 +46,22 @@ int Intro(Score& s) {
   int p = s.AddPattern(64);
   s.Effect(p, 0, Kick, 'G', 8);     // the tunnel opens from near silence
   s.EffectRun(p, Kick, 'H', 0x10, 1, 17);  // global volume climbs a step a tick
-  PadChords(s, p, Round, 4, 40);
+  s.Pads(p, Pad, PadNo, Round, 40);
   s.EffectRun(p, Pad, '7', 0x24, 0, 16);  // slow tremolo on the first chord only
-  for (int b = 0; b < 4; ++b) s.Arp(p, Arp, BellNo, *Round[b].Harmony, "0---1---2---3---", b * 16, b * 16 + 16, 28);
+  s.ArpBars(p, Arp, BellNo, Round, "0---1---2---3---", 28);
   s.Steps(p, Perc, KitNo, Kit::Crash, "X", 0, 1);
   return p;
 }
 
 int Groundwork(Score& s, bool claps) {
   int p = s.AddPattern(64);
-  PadChords(s, p, Round, 4, 32);
+  s.Pads(p, Pad, PadNo, Round, 32);
   s.Steps(p, Kick, KitNo, Kit::Kick, "X---");
   s.Steps(p, Hat, KitNo, Kit::Hat, claps ? "-.x.-.x.-.x.-.xo" : "--x---x---x---x-");
-  BassLine(s, p, Round, 4, "R-O-R-O-R-O-RROO", 40);
+  s.BassBars(p, Bass, BassNo, Round, "R-O-R-O-R-O-RROO", 40);
   if (claps) {
     s.Steps(p, Snare, KitNo, Kit::Clap, "----X-------X---");
-    Arps(s, p, Round, 4, PluckNo, "0121312101213121", 26);
+    s.ArpBars(p, Arp, PluckNo, Round, "0121312101213121", 26);
     s.Effect(p, 0, Arp, '8', 0x60);
   }
   return p;
@@ -128,12 +113,9 @@ int FadeBreak(Score& s) {
 // The spinner's groove: half-time drums, syncopated bass, tremolo pads and an echoed pluck.
 int GrooveBars(Score& s, int rows, bool counter) {
   int p = s.AddPattern(rows);
-  int bars = (rows + 15) / 16;
-  for (int b = 0; b < bars; ++b) {
-    s.Hold(p, b * 16, Pad, PadNo, *Groove[b % 4].Harmony, 16, 30);
-    s.EffectRun(p, Pad, '7', 0x43, b * 16, b * 16 + 12);
-    s.Bass(p, Bass, BassNo, Groove[b % 4].Root, "R--R--F---O-R-S-", b * 16, b * 16 + 16, 42);
-  }
+  s.Pads(p, Pad, PadNo, Groove, 30);
+  s.BassBars(p, Bass, BassNo, Groove, "R--R--F---O-R-S-", 42);
+  for (int row = 0; row < rows; row += 16) s.EffectRun(p, Pad, '7', 0x43, row, std::min(row + 12, rows));
   s.Steps(p, Kick, KitNo, Kit::Kick, "X---------X-----");
   s.Steps(p, Snare, KitNo, Kit::Snare, "--------X------d");
   s.Steps(p, Hat, KitNo, Kit::Hat, "x-ox-ox-x-ox-oxo");
@@ -175,7 +157,7 @@ int Stutter(Score& s) {
 }
 
 // The cube rows: everything at once, the theme an octave up with an arpeggiated chip line.
-int Climax(Score& s, const Bar* bars, const char* melody, bool opening) {
+int Climax(Score& s, const Progression& bars, const char* melody, bool opening) {
   int p = s.AddPattern(64);
   if (opening) {
     s.Effect(p, 0, Kick, 'F', 6);
@@ -186,10 +168,10 @@ int Climax(Score& s, const Bar* bars, const char* melody, bool opening) {
   s.Steps(p, Kick, KitNo, Kit::Kick, "X---");
   s.Steps(p, Snare, KitNo, Kit::Clap, "----X-------X--o");
   s.Steps(p, Hat, KitNo, Kit::Hat, "xoXo");
-  PadChords(s, p, bars, 4, 30);
-  BassLine(s, p, bars, 4, "ROROROROROROROFO", 42);
+  s.Pads(p, Pad, PadNo, bars, 30);
+  s.BassBars(p, Bass, BassNo, bars, "ROROROROROROROFO", 42);
   for (int b = 0; b < 4; ++b) {
-    const Chord& chord = *bars[b].Harmony;
+    const Chord& chord = bars[size_t(b)].Harmony;
     int third = chord[1] - chord[0], fifth = chord[2] - chord[0];
     s.Arp(p, Arp, PluckNo, chord, "0---0---0---0---", b * 16, b * 16 + 16, 28);
     for (int row = b * 16; row < b * 16 + 16; ++row)
@@ -203,9 +185,9 @@ int Climax(Score& s, const Bar* bars, const char* melody, bool opening) {
 // Two and a half bars to the end of the show: F, G, then E under a drum fill.
 int Resolve(Score& s) {
   int p = s.AddPattern(40);
-  const Bar turn[3] = {{&F, XmNote("F-2")}, {&G, XmNote("G-2")}, {&E, XmNote("E-2")}};
-  PadChords(s, p, turn, 3, 32);
-  BassLine(s, p, turn, 3, "RORORORORORORORO", 42);
+  const Progression turn = {{F, XmNote("F-2")}, {G, XmNote("G-2")}, {E, XmNote("E-2")}};
+  s.Pads(p, Pad, PadNo, turn, 32);
+  s.BassBars(p, Bass, BassNo, turn, "RO", 42);
   s.Steps(p, Kick, KitNo, Kit::Kick, "X---", 0, 32);
   s.Steps(p, Snare, KitNo, Kit::Snare, "----X-------X---", 0, 32);
   s.Steps(p, Snare, KitNo, Kit::Snare, "m", 32, 33);
@@ -248,9 +230,8 @@ XmModule ComposeTitle() {
   int fade = FadeBreak(s), groove = GrooveBars(s, 64, false), grooveCounter = GrooveBars(s, 64, true);
   int turn = GrooveTurn(s), stutter = Stutter(s);
   // Beats 60-96, the cube rows; beat 97 closes.
-  const Bar bridge[4] = {{&F, XmNote("F-2")}, {&G, XmNote("G-2")}, {&Em7, XmNote("E-2")}, {&Am, XmNote("A-2")}};
   int climax = Climax(s, Round, Theme, true), answer = Climax(s, Round, Answer, false);
-  int lift = Climax(s, bridge, "C-6:4 A-5:4 C-6:4 F-6:4 D-6:4 B-5:4 D-6:4 G-6:4 E-6:8 G-6:4 B-6:4 A-6:12 r:4", false);
+  int lift = Climax(s, Bridge, "C-6:4 A-5:4 C-6:4 F-6:4 D-6:4 B-5:4 D-6:4 G-6:4 E-6:8 G-6:4 B-6:4 A-6:12 r:4", false);
   int last = Climax(s, Round, Answer, false);
   int resolve = Resolve(s), close = Close(s);
 
