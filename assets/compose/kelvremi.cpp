@@ -76,7 +76,7 @@ int Intro(Score& s, int stage) {
   if (stage == 0) {
     s.Note(p, 0, Fx, XmNote("E-2"), NoiseNo, 6);
     s.EffectRun(p, Fx, '1', 0x01, 1, 64);
-    for (int row = 0; row < 64; row += 8) s.VolumeColumn(p, row, Fx, XmVolumeSlideUp(1));
+    for (int row = 0; row < 64; row += 16) s.VolumeColumn(p, row, Fx, XmVolumeSlideUp(1));
   }
   if (stage == 1) s.KeyOff(p, 0, Fx);
   if (stage >= 1) {

@@ -185,8 +185,9 @@ int Closing(Score& s, bool drums) {
   return p;
 }
 
+// The last chord outlasts the show's final tick (row 696.2) by one row before the piece starts over.
 int Ending(Score& s) {
-  int p = s.AddPattern(72);
+  int p = s.AddPattern(73);
   s.Hold(p, 0, Pad, PadNo, Gm7, 16, 32);
   s.Hold(p, 16, Pad, PadNo, A, 16, 32);
   s.Hold(p, 32, Pad, PadNo, Dm, 40, 32);
@@ -195,7 +196,7 @@ int Ending(Score& s) {
   s.Note(p, 48, Kick, Kit::Kick, KitNo, 56);
   s.Note(p, 48, Perc, Kit::Crash, KitNo, 40);
   s.EffectRun(p, Hat, 'H', 0x01, 56, 72);  // fade to the show's last tick
-  s.Effect(p, 71, Fx, 'B', 0);             // then start over from the top
+  s.Effect(p, 72, Fx, 'B', 0);             // then start over from the top
   return p;
 }
 

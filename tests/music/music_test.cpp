@@ -1,0 +1,105 @@
+// Each show's piece rendered through the player for the show's length: it loads, never falls
+// silent for more than 2 s, stays below full scale, and its orders last the whole show.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pieces.h"
+#include "render.h"
+
+namespace {
+
+struct Piece {
+  const char* File;
+  XmModule (*Compose)();
+  double ShowSeconds;
+  bool MayLoop;  // may reach the end of its orders and continue at the restart position
+};
+
+const Piece Shows[] = {
+    {"title.xm", ComposeTitle, 93.12, false},         // Engine: 97 beats of 960 ms
+    {"mainmusic.xm", ComposeMainMusic, 69.62, false},  // quindar: 3481 ticks of 20 ms
+    {"kelv_remi.xm", ComposeKelvRemi, 241.0, true},    // zimbrel: 146 s of scenes, 19 pages of 5 s
+};
+
+void PrintTo(const Piece& piece, std::ostream* out) { *out << piece.File; }
+
+constexpr int WindowFrames = MixRate / 100;  // 10 ms
+constexpr int SilentPeak = 33;              // below -60 dBFS in every value of a window
+
+struct Listening {
+  bool Loaded = false;
+  double LongestSilence = 0;  // seconds
+  uint64_t Values = 0;
+  uint64_t FullScale = 0;
+  double FirstWrap = -1;  // seconds at which the order index first went back, -1 never
+};
+
+// Renders the piece for the show's length and measures what a listener would notice.
+Listening Listen(const std::vector<uint8_t>& bytes, double seconds) {
+  Listening heard;
+  Song* song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
+  if (!song) return heard;
+  heard.Loaded = true;
+  RenderStart(song);
+  uint64_t total = uint64_t(seconds * MixRate), done = 0;
+  int windowPeak = 0, windowFill = 0, silentWindows = 0, lastOrder = song->Order;
+  while (done < total) {
+    const int16_t* block = RenderBlock();
+    for (int i = 0; i < BlockLength && done < total; ++i, ++done) {
+      for (int side = 0; side < 2; ++side) {
+        int v = block[2 * i + side];
+        windowPeak = std::max(windowPeak, std::abs(v));
+        heard.FullScale += v >= 32767 || v <= -32768;
+        ++heard.Values;
+      }
+      if (++windowFill == WindowFrames) {
+        silentWindows = windowPeak < SilentPeak ? silentWindows + 1 : 0;
+        heard.LongestSilence = std::max(heard.LongestSilence, silentWindows * 0.01);
+        windowPeak = windowFill = 0;
+      }
+    }
+    int order = song->Order;  // where the mixing is, not what the device plays two seconds behind
+    if (order < lastOrder && heard.FirstWrap < 0) heard.FirstWrap = double(done) / MixRate;
+    lastOrder = order;
+  }
+  SongStop(song);
+  SongFree(song);
+  return heard;
+}
+
+std::vector<uint8_t> ReadBuilt(const std::string& file) {
+  std::ifstream in(std::string(MUSIC_DIR) + "/" + file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Pieces : public testing::TestWithParam<Piece> {};
+
+TEST_P(Pieces, BuiltFileIsWhatTheComposerWrites) {
+  std::vector<uint8_t> built = ReadBuilt(GetParam().File);
+  ASSERT_FALSE(built.empty()) << GetParam().File;
+  EXPECT_TRUE(built == XmWrite(GetParam().Compose())) << "the composer is not deterministic";
+}
+
+TEST_P(Pieces, PlaysThroughTheShow) {
+  std::vector<uint8_t> bytes = XmWrite(GetParam().Compose());
+  Listening heard = Listen(bytes, GetParam().ShowSeconds);
+  ASSERT_TRUE(heard.Loaded);
+  EXPECT_LE(heard.LongestSilence, 2.0);
+  EXPECT_LE(double(heard.FullScale), 0.001 * double(heard.Values));
+  if (!GetParam().MayLoop) {
+    EXPECT_EQ(heard.FirstWrap, -1) << "orders end before the show does";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, Pieces, testing::ValuesIn(Shows),
+                         [](const testing::TestParamInfo<Piece>& info) {
+                           std::string name = info.param.File;
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
