@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "lanes.h"
 #include "song.h"
 
 Voice Voices[NumVoices];
@@ -26,16 +28,18 @@ uint64_t StepOf(const Voice& voice) {
   return std::min(uint64_t(voice.StepInt) << 32 | voice.StepFrac, MaxStep);
 }
 
-// Output frames until the position reaches the loop boundary in its direction, rounded up.
+// Output frames until the position reaches the loop boundary in its direction, rounded up, or
+// -1 when that lies beyond the given frames (told by one multiplication; most spans end first).
 // Exact 32.32 arithmetic: every frame it covers lies strictly inside the loop, so the
 // interpolation never reads past the guard value and a segment never comes out empty
 // short of the boundary (both can happen when the distance and step are first cut to 8.24).
-int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step) {
+int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, int32_t frames) {
   const Sample& sample = *voice.Sample;
   uint64_t start = uint64_t(sample.LoopStart) << 32;
   uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
   uint64_t distance = voice.Direction == 2 ? (position > start ? position - start : 0)
                                            : (end > position ? end - position : 0);
+  if (distance > step * uint64_t(frames)) return -1;
   return int64_t((distance + step - 1) / step);
 }
 
@@ -46,21 +50,61 @@ float Interpolate(const int16_t* data, uint64_t position) {
   return a + float(data[p + 1] - data[p]) * f;
 }
 
-// Constant gains, two frames per pass.
+// The sample value at a position and the one after it, as the low and high halves of a word.
+int32_t ValuePair(const int16_t* data, uint64_t position) {
+  int32_t pair;
+  std::memcpy(&pair, data + uint32_t(position >> 32), sizeof pair);
+  return pair;
+}
+
+// Walks a voice four frames at a time: four value pairs gathered, then interpolated side by
+// side. The fractions advance in their own lanes, since their low 32 bits need no carry.
+struct FourFrames {
+  const int16_t* data;
+  uint64_t position;
+  uint64_t step;
+  Lanes fractions;
+  Lanes fractionStep;
+
+  FourFrames(const int16_t* samples, uint64_t start, uint64_t delta)
+      : data(samples), position(start), step(delta) {
+    uint32_t low = uint32_t(start), stepLow = uint32_t(delta);
+    fractions = Lanes{int32_t(low), int32_t(low + stepLow), int32_t(low + 2 * stepLow), int32_t(low + 3 * stepLow)};
+    fractionStep = Lanes{0, 0, 0, 0} + int32_t(stepLow * 4);
+  }
+
+  FloatLanes Next() {
+    Lanes pairs = {ValuePair(data, position), ValuePair(data, position + step),
+                   ValuePair(data, position + 2 * step), ValuePair(data, position + 3 * step)};
+    position += 4 * step;
+    Lanes a = (pairs << 16) >> 16;
+    Lanes b = pairs >> 16;
+    using UnsignedLanes = uint32_t __attribute__((vector_size(16)));
+    Lanes halved = Lanes(UnsignedLanes(fractions) >> 1);
+    fractions += fractionStep;
+    FloatLanes f = __builtin_convertvector(halved, FloatLanes) * FractionScale;
+    return __builtin_convertvector(a, FloatLanes) + __builtin_convertvector(b - a, FloatLanes) * f;
+  }
+};
+
+// Adds four frames' values at per-frame gains (left, right, left, right for frames 0 and 1,
+// then for frames 2 and 3).
+void AddFour(float* out, FloatLanes s, FloatLanes gains01, FloatLanes gains23) {
+  StoreLanes(out, LoadLanes(out) + __builtin_shufflevector(s, s, 0, 0, 1, 1) * gains01);
+  StoreLanes(out + 4, LoadLanes(out + 4) + __builtin_shufflevector(s, s, 2, 2, 3, 3) * gains23);
+}
+
+// Constant gains. Frames go in pairs of pairs; the last one to three frames go one by one.
 uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, float* out,
                      int32_t frames, float left, float right) {
+  const FloatLanes gains = {left, right, left, right};
   int32_t i = 0;
-  for (; i + 1 < frames; i += 2, out += 4) {
-    float s0 = Interpolate(data, position);
-    position += step;
-    float s1 = Interpolate(data, position);
-    position += step;
-    out[0] += s0 * left;
-    out[1] += s0 * right;
-    out[2] += s1 * left;
-    out[3] += s1 * right;
+  if (frames >= 4) {
+    FourFrames walk(data, position, step);
+    for (; i + 4 <= frames; i += 4, out += 8) AddFour(out, walk.Next(), gains, gains);
+    position = walk.position;
   }
-  if (i < frames) {
+  for (; i < frames; ++i, out += 2) {
     float s = Interpolate(data, position);
     position += step;
     out[0] += s * left;
@@ -69,18 +113,33 @@ uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, floa
   return position;
 }
 
-// Gains that move by a fixed delta per frame; stores the gains reached.
+// Gains that move by a fixed delta per frame, added one frame after another exactly as a
+// frame-by-frame loop would; stores the gains reached.
 uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t step, float* out,
                  int32_t frames) {
   float left = float(voice.RampLeft) / 256.0f / 255.0f;
   float right = float(voice.RampRight) / 256.0f / 255.0f;
-  for (int32_t i = 0; i < frames; ++i, out += 2) {
+  const float deltaLeft = voice.RampDeltaLeft, deltaRight = voice.RampDeltaRight;
+  int32_t i = 0;
+  if (frames >= 4) {
+    FourFrames walk(data, position, step);
+    for (; i + 4 <= frames; i += 4, out += 8) {
+      float l1 = left + deltaLeft, r1 = right + deltaRight;
+      float l2 = l1 + deltaLeft, r2 = r1 + deltaRight;
+      float l3 = l2 + deltaLeft, r3 = r2 + deltaRight;
+      AddFour(out, walk.Next(), FloatLanes{left, right, l1, r1}, FloatLanes{l2, r2, l3, r3});
+      left = l3 + deltaLeft;
+      right = r3 + deltaRight;
+    }
+    position = walk.position;
+  }
+  for (; i < frames; ++i, out += 2) {
     float s = Interpolate(data, position);
     position += step;
     out[0] += s * left;
     out[1] += s * right;
-    left += voice.RampDeltaLeft;
-    right += voice.RampDeltaRight;
+    left += deltaLeft;
+    right += deltaRight;
   }
   voice.RampLeft = int32_t(std::lrint(left * 255.0f * 256.0f));
   voice.RampRight = int32_t(std::lrint(right * 255.0f * 256.0f));
@@ -149,7 +208,33 @@ void ReachBoundary(Voice& voice) {
   Bounce(voice, sample);
 }
 
+bool Silent(const Voice& voice) {
+  return voice.LeftVolume == 0 && voice.RightVolume == 0 && voice.RampCount == 0 &&
+         voice.LastLeft == 0 && voice.LastRight == 0 && voice.RampLeft == 0 && voice.RampRight == 0;
+}
+
+// A silent voice without a ramp on a forward loop or without loop: only its position moves, so
+// the whole span is one jump, however many times it passes the loop (what a left-behind voice
+// on a short loop mostly does). The result equals moving segment by segment.
+bool SkipSilent(Voice& voice, int32_t frames) {
+  const Sample& sample = *voice.Sample;
+  if (!Silent(voice) || sample.LoopMode == 4 || sample.LoopLength == 0 || voice.Direction == 2) return false;
+  uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
+  uint64_t position = PositionOf(voice) + StepOf(voice) * uint64_t(frames);
+  if (position >= end) {
+    if (sample.LoopMode != 2) {
+      StopVoice(voice);
+      return true;
+    }
+    uint64_t length = uint64_t(sample.LoopLength) << 32;
+    position = end - length + (position - end) % length;
+  }
+  StorePosition(voice, position);
+  return true;
+}
+
 void MixVoice(Voice& voice, float* out, int32_t count) {
+  if (SkipSilent(voice, count)) return;
   int32_t done = 0;
   while (voice.Sample && done < count) {
     uint64_t step = StepOf(voice);
@@ -157,8 +242,8 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
     int32_t frames = count - done;
     bool boundary = false;
     if (step) {
-      int64_t n = FramesToBoundary(voice, position, step);
-      if (n <= frames) {
+      int64_t n = FramesToBoundary(voice, position, step, frames);
+      if (n >= 0) {
         frames = int32_t(n);
         boundary = true;
       }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <pthread.h>
 
+#include "lanes.h"
 #include "render.h"
 #include "song.h"
 
@@ -49,10 +50,24 @@ void SetBPM(Song& song, int32_t bpm) {
   song.SamplesPerTick = int32_t(std::max<int64_t>((twice + bpm) / (2 * int64_t(bpm)), 1));
 }
 
+// Rounds to the nearest integer, ties to even, and clips to 16 bits. Adding and taking away
+// 1.5 x 2^23 rounds a float below 2^22 in the float unit's own rounding, so four values go at once.
 void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
-  for (int32_t i = 0; i < frames * 2; ++i) {
-    float clipped = std::clamp(source[i], -32768.0f, 32767.0f);
-    destination[i] = int16_t(std::lrint(clipped));
+  constexpr float Round = 12582912.0f;
+  const FloatLanes low = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
+  const FloatLanes high = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+  int32_t values = frames * 2;
+  int32_t i = 0;
+  for (; i + 4 <= values; i += 4) {
+    FloatLanes v = LoadLanes(source + i);
+    v = v < low ? low : v;
+    v = v > high ? high : v;
+    ShortLanes rounded = __builtin_convertvector(__builtin_convertvector((v + Round) - Round, Lanes), ShortLanes);
+    std::memcpy(destination + i, &rounded, sizeof rounded);
+  }
+  for (; i < values; ++i) {
+    float v = std::clamp(source[i], -32768.0f, 32767.0f);
+    destination[i] = int16_t(int32_t((v + Round) - Round));
   }
 }
 

@@ -1,0 +1,144 @@
+// Playback on the virtual sound device: what the device plays equals the offline render sample
+// for sample over several ring wraps, and every start and stop order leaves no thread behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "music.h"
+#include "platform/virtual.h"
+#include "player_fixtures.h"
+
+namespace {
+
+// Four channels of notes, volumes, slides and a vibrato, looping over two orders: enough that
+// ticks, ramps and voice changes land across block and ring boundaries.
+XmModule BusySong() {
+  XmInstrument square = XmSingleSampleInstrument(XmSquareWave(32, false));
+  XmInstrument sine = XmSingleSampleInstrument(XmSineWave(64, true));
+  sine.VolumeEnvelope.Points = {{0, 64}, {6, 20}, {20, 48}};
+  sine.VolumeEnvelope.Flags = XmEnvelopeOn;
+  XmPattern p = XmMakePattern(16, 4);
+  for (int row = 0; row < 16; row += 2) {
+    XmAt(p, row, row % 4 == 0 ? 0 : 1) = {uint8_t(37 + row), 1, uint8_t(XmVolume(20 + row * 2)), 0, 0};
+    XmAt(p, row + 1, 2) = {uint8_t(49 + row / 2), 2, 0, 4, 0x46};
+  }
+  XmAt(p, 5, 3) = {61, 1, 0, 10, 0x0F};
+  XmAt(p, 9, 3) = {XmKeyOff, 0, 0, 0, 0};
+  XmModule m = XmSimpleModule(p, {square, sine});
+  m.Speed = 3;
+  m.Orders = {0, 0};
+  return m;
+}
+
+class Playback : public testing::Test {
+ protected:
+  void SetUp() override {
+    VirtualSettings settings{};
+    settings.recordAudio = true;
+    VirtualModeEnable(settings);
+  }
+  void TearDown() override { VirtualModeDisable(); }
+
+  // Moves the device on and waits until the mixing thread has refilled behind it.
+  static void PlayFor(int64_t ms) {
+    VirtualClockAdvance(ms * 1000000);
+    int32_t playing = PlayingBlock(WaveOutGetPosition(WaveDevice));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadIndex != playing && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ReadIndex, playing);
+  }
+
+  static void ExpectStopped() {
+    EXPECT_TRUE(ThreadDone);
+    EXPECT_FALSE(MixingThread.joinable());
+    EXPECT_EQ(WaveDevice, nullptr);
+    EXPECT_EQ(WaveBuffer, nullptr);
+    EXPECT_EQ(MixBuffer, nullptr);
+    EXPECT_EQ(PositionRing, nullptr);
+    EXPECT_EQ(CurrentSong, nullptr);
+  }
+};
+
+TEST_F(Playback, DevicePlaysWhatTheOfflineRenderGivesOverSeveralRingWraps) {
+  SongPtr song = LoadXm(BusySong());
+  ASSERT_TRUE(song);
+  ASSERT_TRUE(SongPlay(song.get()));
+  for (int i = 0; i < 55; ++i) PlayFor(130);  // 7.15 s: three and a half rings, steps across blocks
+  ASSERT_TRUE(SongStop(song.get()));
+  std::vector<int16_t> played = VirtualAudioRecording();
+  ASSERT_GE(played.size(), size_t(3 * 88400 * 2));
+
+  ASSERT_TRUE(RenderStart(song.get()));
+  std::vector<int16_t> rendered;
+  while (rendered.size() < played.size()) {
+    const int16_t* block = RenderBlock();
+    rendered.insert(rendered.end(), block, block + 2 * BlockLength);
+  }
+  SongStop(song.get());
+  rendered.resize(played.size());
+  size_t loud = 0;
+  for (size_t i = 0; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], rendered[i]) << "sample " << i << ", frame " << i / 2;
+    loud += played[i] != 0;
+  }
+  EXPECT_GT(loud, played.size() / 4);  // the comparison is over music, not silence
+}
+
+TEST_F(Playback, PositionQueriesReportTheBlockBeingHeard) {
+  SongPtr song = LoadXm(BusySong());
+  ASSERT_TRUE(SongPlay(song.get()));
+  EXPECT_EQ(GetTime(song.get()), 20);  // the end of the first block, though two seconds are mixed
+  EXPECT_EQ(GetOrder(song.get()), 0);
+  PlayFor(1000);  // 44100 frames: block 49 is playing
+  EXPECT_EQ(ReadIndex, 49);
+  EXPECT_EQ(GetTime(song.get()), PositionRing[49].TimeMs);
+  EXPECT_NEAR(GetTime(song.get()), 1000, 21);
+  SongStop(song.get());
+}
+
+TEST_F(Playback, PlayTwiceRestartsAfterAFullStop) {
+  SongPtr song = LoadXm(BusySong());
+  ASSERT_TRUE(SongPlay(song.get()));
+  PlayFor(500);
+  ASSERT_TRUE(SongPlay(song.get()));
+  EXPECT_EQ(GetTime(song.get()), 20);
+  EXPECT_FALSE(ThreadDone);
+  EXPECT_TRUE(SongStop(song.get()));
+  ExpectStopped();
+  EXPECT_TRUE(SongStop(song.get()));
+  ExpectStopped();
+}
+
+TEST_F(Playback, StopRightAfterPlayWaitsForTheThread) {
+  SongPtr song = LoadXm(BusySong());
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(SongPlay(song.get()));
+    EXPECT_TRUE(SongStop(song.get()));
+    ExpectStopped();
+  }
+}
+
+TEST_F(Playback, FreeWhilePlayingStopsFirst) {
+  Song* song = LoadXm(BusySong()).release();
+  ASSERT_TRUE(SongPlay(song));
+  PlayFor(200);
+  EXPECT_TRUE(SongFree(song));
+  ExpectStopped();
+}
+
+TEST_F(Playback, MusicFreeAfterMusicStopIsHarmless) {
+  ASSERT_TRUE(MusicLoad());
+  ASSERT_NE(SongSlot, nullptr);
+  EXPECT_TRUE(MusicPlay());
+  PlayFor(100);
+  EXPECT_TRUE(MusicStop());
+  ExpectStopped();
+  MusicFree();
+  EXPECT_EQ(SongSlot, nullptr);
+  ExpectStopped();
+  EXPECT_FALSE(MusicStop());
+}
+
+}  // namespace

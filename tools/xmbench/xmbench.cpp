@@ -1,0 +1,246 @@
+// xmbench: renders modules offline and prints the real-time factor (seconds of music per second
+// of CPU) of this player, and of libxmp and libopenmpt on the same modules where they are built in.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render.h"
+
+#ifdef XMBENCH_LIBXMP
+#include <xmp.h>
+#endif
+#ifdef XMBENCH_OPENMPT
+#include <libopenmpt/libopenmpt.h>
+#endif
+
+namespace {
+
+const char Usage[] =
+    "usage: xmbench [--seconds S] [--repeat N] [--no-peers] [MODULE.xm | DIRECTORY]...\n"
+    "Renders S seconds (default 60) of each module at 44100 Hz stereo, with linear interpolation,\n"
+    "and prints seconds of music per CPU second for this player and each peer library built in.\n"
+    "Each render runs N times (default 3) and the fastest counts, so a busy machine disturbs less.\n"
+    "Without modules it reads the .xm files of " XMBENCH_DEFAULT_DIR ".\n";
+
+constexpr int Peers = 2;
+const char* const PeerNames[Peers] = {"libxmp", "libopenmpt"};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Keeps the rendered samples alive so the compiler cannot drop the work.
+volatile int64_t Checksum;
+
+void Consume(const int16_t* samples, size_t count) {
+  int64_t sum = 0;
+  for (size_t i = 0; i < count; i += 97) sum += samples[i];
+  Checksum = Checksum + sum;
+}
+
+// CPU seconds to render the frames with this player; negative when the module is refused.
+double RenderOurs(const std::vector<uint8_t>& bytes, int64_t frames) {
+  Song* song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
+  if (!song) return -1;
+  RenderStart(song);
+  double start = CpuSeconds();
+  for (int64_t done = 0; done < frames; done += BlockLength) Consume(RenderBlock(), size_t(2 * BlockLength));
+  double used = CpuSeconds() - start;
+  SongFree(song);
+  return used;
+}
+
+double RenderPeer(int peer, const std::vector<uint8_t>& bytes, int64_t frames) {
+  std::vector<int16_t> buffer(2 * 1024);
+  double used = -1;
+#ifdef XMBENCH_LIBXMP
+  if (peer == 0) {
+    xmp_context context = xmp_create_context();
+    if (xmp_load_module_from_memory(context, bytes.data(), long(bytes.size())) == 0) {
+      xmp_start_player(context, MixRate, 0);
+      xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_LINEAR);
+      double start = CpuSeconds();
+      for (int64_t done = 0; done < frames; done += 1024) {
+        xmp_play_buffer(context, buffer.data(), int(buffer.size() * 2), 0);
+        Consume(buffer.data(), buffer.size());
+      }
+      used = CpuSeconds() - start;
+      xmp_end_player(context);
+      xmp_release_module(context);
+    }
+    xmp_free_context(context);
+  }
+#endif
+#ifdef XMBENCH_OPENMPT
+  if (peer == 1) {
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr,
+                                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (module) {
+      openmpt_module_set_repeat_count(module, -1);
+      openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 2);
+      double start = CpuSeconds();
+      for (int64_t done = 0; done < frames; done += 1024) {
+        openmpt_module_read_interleaved_stereo(module, MixRate, 1024, buffer.data());
+        Consume(buffer.data(), buffer.size());
+      }
+      used = CpuSeconds() - start;
+      openmpt_module_destroy(module);
+    }
+  }
+#endif
+  (void)peer;
+  (void)bytes;
+  (void)frames;
+  return used;
+}
+
+// Renders per engine and module; the fastest counts.
+int Repeats = 3;
+
+// --no-peers: this player alone, for profiling.
+bool PeersWanted = true;
+
+bool PeerBuiltIn(int peer) {
+  if (!PeersWanted) return false;
+#ifdef XMBENCH_LIBXMP
+  if (peer == 0) return true;
+#endif
+#ifdef XMBENCH_OPENMPT
+  if (peer == 1) return true;
+#endif
+  (void)peer;
+  return false;
+}
+
+void AddPath(const std::filesystem::path& path, std::vector<std::string>& files) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(path, error)) {
+    files.push_back(path.string());
+    return;
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (ext == ".xm") found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  files.insert(files.end(), found.begin(), found.end());
+}
+
+struct Totals {
+  double music = 0;
+  double ours = 0;
+  double peers[Peers] = {};
+  double musicWithPeer[Peers] = {};
+  double oursWithPeer[Peers] = {};
+};
+
+void PrintRow(const char* name, double music, double ours, const double* peers) {
+  std::printf("%-28s %8.1f %10.1f", name, music, music / ours);
+  for (int p = 0; p < Peers; ++p) {
+    if (!PeerBuiltIn(p)) continue;
+    if (peers[p] > 0) {
+      std::printf(" %10.1f %8.2f", music / peers[p], peers[p] / ours);
+    } else {
+      std::printf(" %10s %8s", "-", "-");
+    }
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 60;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+      Repeats = std::max(1, std::atoi(argv[++i]));
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--no-peers")) {
+      PeersWanted = false;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
+      seconds = std::atof(argv[++i]);
+      if (!(seconds > 0)) {
+        std::fputs(Usage, stderr);
+        return 1;
+      }
+      continue;
+    }
+    AddPath(argv[i], files);
+  }
+  if (files.empty()) AddPath(XMBENCH_DEFAULT_DIR, files);
+  if (files.empty()) {
+    std::fputs(Usage, stderr);
+    return 1;
+  }
+  int64_t frames = int64_t(seconds * MixRate);
+  std::printf("%-28s %8s %10s", "module", "seconds", "ours x");
+  for (int p = 0; p < Peers; ++p)
+    if (PeerBuiltIn(p)) std::printf(" %9s x %8s", PeerNames[p], "ours/it");
+  std::printf("\n");
+  Totals totals;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = std::filesystem::path(file).filename().string();
+    double ours = -1;
+    for (int r = 0; r < Repeats && (in || in.eof()); ++r) {
+      double used = RenderOurs(bytes, frames);
+      if (used < 0) break;
+      ours = ours < 0 ? used : std::min(ours, used);
+    }
+    if (ours < 0) {
+      std::printf("%-28s refused\n", name.c_str());
+      continue;
+    }
+    ours = std::max(ours, 1e-9);
+    double peers[Peers];
+    for (int p = 0; p < Peers; ++p) {
+      peers[p] = -1;
+      for (int r = 0; r < Repeats && PeerBuiltIn(p); ++r) {
+        double used = RenderPeer(p, bytes, frames);
+        if (used < 0) break;
+        peers[p] = peers[p] < 0 ? used : std::min(peers[p], used);
+      }
+      if (peers[p] > 0) {
+        totals.peers[p] += peers[p];
+        totals.musicWithPeer[p] += seconds;
+        totals.oursWithPeer[p] += ours;
+      }
+    }
+    totals.music += seconds;
+    totals.ours += ours;
+    PrintRow(name.c_str(), seconds, ours, peers);
+  }
+  if (totals.ours <= 0) return 1;
+  std::printf("%-28s %8.1f %10.1f", "total", totals.music, totals.music / totals.ours);
+  for (int p = 0; p < Peers; ++p) {
+    if (!PeerBuiltIn(p)) continue;
+    if (totals.peers[p] > 0) {
+      std::printf(" %10.1f %8.2f", totals.musicWithPeer[p] / totals.peers[p],
+                  totals.peers[p] / totals.oursWithPeer[p]);
+    } else {
+      std::printf(" %10s %8s", "-", "-");
+    }
+  }
+  std::printf("\n");
+  return 0;
+}
