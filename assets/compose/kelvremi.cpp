@@ -122,6 +122,8 @@ int Hollow(Score& s) {
   s.Steps(p, Fx, ChipNo, XmNote("B-5"), "r-------------c-", 0, 64);
   for (int row : {15, 31, 47}) s.Effect(p, row, Kick, 'E', 0xE2);  // a breath at each bar end
   s.BassBars(p, Bass, SubNo, Respect, "R---------------", 40);
+  s.Melody(p, Lead, LeadNo, "B-4:32 E-5:24 r:8", 0, 30);
+  s.EffectRun(p, Lead, '5', 0x02, 32, 48);  // glide up while fading
   return p;
 }
 
@@ -171,6 +173,8 @@ int Glitch(Score& s, int variant) {
   if (variant == 0) {
     s.Effect(p, 16, Kick, 'F', 3);
     s.Effect(p, 32, Kick, 'F', 6);
+    s.Effect(p, 40, Fx, 'F', 112);  // a tape drag: the tempo sinks for a bar, then snaps back
+    s.Effect(p, 56, Fx, 'F', 140);
   } else {
     s.Effect(p, 48, Kick, 'F', 3);
     s.Effect(p, 56, Kick, 'F', 6);
@@ -179,7 +183,11 @@ int Glitch(Score& s, int variant) {
   }
   s.Note(p, 0, Lead, XmNote("E-6"), LeadNo, 30);
   s.EffectRun(p, Lead, '2', 0x01, 1, 16);  // the lead sags like a dying tape
-  s.KeyOff(p, 16, Lead);
+  s.Effect(p, 16, Lead, 'K', 0);
+  for (int row = 32; row < 64; row += 8) {  // break hits forced loud over the chops
+    s.Note(p, row, Perc, XmNote("C-4"), BreakNo);
+    s.Effect(p, row, Perc, 'C', 44);
+  }
   return p;
 }
 

@@ -244,7 +244,8 @@ XmInstrument SoftPad(double brightness) {
   XmSample s = Looped(ToSample(wave, true, 0.7, "pad"), XmLoop::PingPong);
   s.RelativeNote = CycleRelativeNote(256);
   in.Samples.push_back(s);
-  in.VolumeEnvelope = Envelope({{0, 0}, {40, 64}, {80, 52}, {180, 0}}, 2);
+  // A quick swell: each bar's chord starts on a fresh voice, so a slow one would dip the pad.
+  in.VolumeEnvelope = Envelope({{0, 0}, {12, 64}, {50, 52}, {150, 0}}, 2);
   in.PanEnvelope = Envelope({{0, 32}, {60, 46}, {120, 18}, {180, 32}}, -1, 0, 3);
   in.Fadeout = 256;
   return in;
@@ -258,6 +259,8 @@ XmInstrument PulseLead(double duty, int vibratoDepth, int cycle) {
   s.RelativeNote = CycleRelativeNote(cycle);
   in.Samples.push_back(s);
   in.VolumeEnvelope = Envelope({{0, 64}, {8, 50}, {30, 0}}, 1);
+  // Each note leans off centre as it starts and settles there while held.
+  in.PanEnvelope = Envelope({{0, 26}, {12, 38}, {24, 34}}, 2);
   in.VibratoType = 0;
   in.VibratoSweep = 48;
   in.VibratoDepth = uint8_t(vibratoDepth);
@@ -318,7 +321,8 @@ XmInstrument NoiseSweep() {
   XmInstrument in;
   in.Name = "noise";
   in.Samples.push_back(Looped(ToSample(wave, false, 0.6, "noise"), XmLoop::Forward));
-  in.VolumeEnvelope = Envelope({{0, 0}, {10, 64}, {20, 64}}, 2);
+  // Swells in, then flutters on a loop until released.
+  in.VolumeEnvelope = Envelope({{0, 0}, {10, 64}, {13, 44}, {16, 64}}, -1, 1, 3);
   in.Fadeout = 500;
   return in;
 }

@@ -69,9 +69,9 @@ int Groundwork(Score& s, bool claps) {
 
 int ThemeBars(Score& s, const char* melody, bool bright) {
   int p = Groundwork(s, true);
-  s.Melody(p, Lead, LeadNo, melody, 0, 38);
+  s.Melody(p, Lead, LeadNo, melody, 0, 44);
   s.Effect(p, 24, Lead, '3', 0x20);  // glide up into the F of the second bar
-  s.Note(p, 24, Lead, XmNote(bright ? "A-5" : "F-5"), LeadNo, 38);
+  s.Note(p, 24, Lead, XmNote(bright ? "A-5" : "F-5"), LeadNo, 44);
   EchoOf(s, p, LeadNo, melody, 0);
   if (bright) s.Steps(p, Perc, KitNo, Kit::OpenHat, "--o-");
   return p;
@@ -177,7 +177,7 @@ int Climax(Score& s, const Progression& bars, const char* melody, bool opening) 
     for (int row = b * 16; row < b * 16 + 16; ++row)
       s.Effect(p, row, Arp, '0', uint8_t(third << 4 | fifth));  // tracker arpeggio
   }
-  s.Melody(p, Lead, LeadNo, melody, 0, 40);
+  s.Melody(p, Lead, LeadNo, melody, 0, 46);
   EchoOf(s, p, LeadNo, melody, 0);
   return p;
 }
