@@ -241,6 +241,18 @@ int32_t AutoVibratoSine(int32_t position) {
   return int32_t(std::nearbyint(std::sin(2 * std::numbers::pi * position / 256) * 64));
 }
 
+// Waveform types above 3 have no shape of their own; they give no offset, so such an
+// instrument plays at its plain pitch while the positions still advance.
+int32_t AutoVibratoWave(uint8_t type, int32_t p) {
+  switch (type) {
+    case 0: return AutoVibratoSine(p);
+    case 1: return p < 128 ? 64 : -64;
+    case 2: return (128 - ((p + 128) & 255)) >> 1;
+    case 3: return (128 - ((384 - p) & 255)) >> 1;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 void RunTickEffect(EffectContext& context) {
@@ -319,19 +331,10 @@ void VolumeSlide(Channel& channel) {
   channel.UpdateFlags |= VolumeFlag;
 }
 
-// Waveform types above 3 have no shape of their own; they give no offset, so such an
-// instrument plays at its plain pitch while the positions still advance.
 void AutoVibrato(Channel& channel, const Instrument& instrument) {
-  int32_t p = channel.AutoVibPos;
-  int32_t v = 0;
-  switch (instrument.AutoVibratoType) {
-    case 0: v = AutoVibratoSine(p); break;
-    case 1: v = p < 128 ? 64 : -64; break;
-    case 2: v = (128 - ((p + 128) & 255)) >> 1; break;
-    case 3: v = (128 - ((384 - p) & 255)) >> 1; break;
-    default: v = 0; break;
-  }
-  v *= instrument.AutoVibratoDepth;
+  // Most instruments have no vibrato: the wave is not looked up when depth 0 scales it away.
+  int32_t depth = instrument.AutoVibratoDepth;
+  int32_t v = depth == 0 ? 0 : AutoVibratoWave(instrument.AutoVibratoType, channel.AutoVibPos) * depth;
   if (instrument.AutoVibratoSweep != 0) v = v * channel.AutoVibSweepPos / instrument.AutoVibratoSweep;
   channel.PeriodDelta += v >> 6;
   channel.AutoVibSweepPos = std::min<int32_t>(channel.AutoVibSweepPos + 1, instrument.AutoVibratoSweep);
