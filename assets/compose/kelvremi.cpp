@@ -261,5 +261,6 @@ XmModule ComposeKelvRemi() {
            groove2, climaxEnd, hollow});
   s.Order({respects[0], respects[1], respects[2], respects[2], respects[3], respects[3], respects[1],
            respects[2], respects[3], respects[3], respects[2], respects[4], respects[0], respects[4]});
+  s.ReleaseIdleAtStart({Bass, Pad, Pad + 1, Pad + 2, Pad + 3, Lead, Arp, Fx, Echo});
   return s.Module;
 }

@@ -107,7 +107,7 @@ int StreetBars(Score& s, const Progression& bars, bool counter, bool bright) {
 
 int StreetTurn(Score& s) {
   int p = s.AddPattern(8);
-  s.Melody(p, Perc, KitNo, "G#4:2 G-4:2 F#4:1 F#4:1 G-4:2", 0, 48);
+  s.Melody(p, Perc, KitNo, "A-4:2 G#4:2 G-4:1 G-4:1 G-4:2", 0, 48);  // toms, high to low
   s.Note(p, 0, Bass, XmNote("A-2"), BassNo, 44);
   s.EffectRun(p, Bass, '2', 0x08, 1, 8);  // the bass dives into the office
   for (int i = 0; i < 4; ++i) s.KeyOff(p, 0, Pad + i);
@@ -226,5 +226,6 @@ XmModule ComposeMainMusic() {
 
   s.Order({corridor, rush, fill, street, street2, street3, turn, orbit, orbitEnd, tomFill, approach,
            approach2, stabs, closing, thin, ending});
+  s.ReleaseIdleAtStart({Bass, Pad, Pad + 1, Pad + 2, Pad + 3, Lead, Arp, Fx, Echo});
   return s.Module;
 }

@@ -163,3 +163,9 @@ void Score::ArpBars(int pattern, int channel, uint8_t instrument, const Progress
     Arp(pattern, channel, instrument, bars[size_t(b) % bars.size()].Harmony, figure, row,
         std::min(row + barRows, Rows(pattern)), volume);
 }
+
+void Score::ReleaseIdleAtStart(std::initializer_list<int> channels) {
+  for (int p = 0; p < int(Module.Patterns.size()); ++p)
+    for (int channel : channels)
+      if (At(p, 0, channel).Note == 0) KeyOff(p, 0, channel);
+}

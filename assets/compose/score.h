@@ -59,6 +59,9 @@ struct Score {
   // Each chord note on its own channel from `channel` on, held for `rows` (key off after).
   void Hold(int pattern, int row, int channel, uint8_t instrument, const Chord& chord, int rows,
             int volume = -1);
+  // Keys off, at the first row of every pattern, each of these channels that starts no note
+  // there: a sustained instrument left over from the last section would otherwise hold on.
+  void ReleaseIdleAtStart(std::initializer_list<int> channels);
 
   // Bar by bar over a whole pattern, the progression repeating when the pattern is longer:
   // held pad chords, a bass figure on each root, an arpeggio figure on each chord.

@@ -138,7 +138,7 @@ int GrooveTurn(Score& s) {
     s.At(p, row, Kick) = {};
     s.At(p, row, Snare) = {};
   }
-  s.Melody(p, Perc, KitNo, "G-4:1 F#4:1 G#4:2 G-4:2 G-4:1", 32, 48);
+  s.Melody(p, Perc, KitNo, "A-4:1 G#4:1 G#4:2 G-4:2 G-4:1", 32, 48);  // toms, high to low
   s.Effect(p, 36, Perc, 'E', 0xE1);
   return p;
 }
@@ -237,5 +237,6 @@ XmModule ComposeTitle() {
 
   s.Order({intro, ground, claps, theme, build, fade, groove, grooveCounter, turn, stutter, climax,
            answer, lift, last, resolve, close});
+  s.ReleaseIdleAtStart({Bass, Pad, Pad + 1, Pad + 2, Pad + 3, Lead, Arp, Fx, Echo});
   return s.Module;
 }
