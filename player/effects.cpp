@@ -47,7 +47,7 @@ void PortaUpTick(EffectContext& c) {
 
 void PortaDownTick(EffectContext& c) {
   c.Channel.PeriodDelta = 0;
-  c.Channel.Period += c.Channel.PortaDownMemory * 4;
+  SlidePeriod(c.Channel, c.Channel.PortaDownMemory * 4);
   c.Channel.UpdateFlags |= FreqFlag;
 }
 
@@ -266,6 +266,11 @@ void ProcessTick(Song& song) {
 }
 
 // ---- Effect routines ----
+
+void SlidePeriod(Channel& channel, int32_t delta) {
+  constexpr int32_t Limit = 1 << 24;
+  channel.Period = std::clamp(channel.Period + delta, -Limit, Limit);
+}
 
 void TonePortamento(Channel& channel) {
   int32_t step = channel.PortaSpeed * 4;

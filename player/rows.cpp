@@ -213,10 +213,10 @@ void ExtraFinePortaRow(EffectContext& c) {
   Channel& channel = c.Channel;
   if (c.X == 1) {
     SetIfNonZero(channel.XFineUpMemory, c.Y);
-    channel.Period -= channel.XFineUpMemory;
+    SlidePeriod(channel, -channel.XFineUpMemory);
   } else if (c.X == 2) {
     SetIfNonZero(channel.XFineDownMemory, c.Y);
-    channel.Period += channel.XFineDownMemory;
+    SlidePeriod(channel, channel.XFineDownMemory);
   }
 }
 
@@ -263,12 +263,12 @@ constexpr EffectHandler RowEffects[EffectCount] = {
 
 void FinePortaUpRow(EffectContext& c) {
   SetIfNonZero(c.Channel.FinePortaUpMemory, c.Y);
-  c.Channel.Period -= c.Channel.FinePortaUpMemory * 4;
+  SlidePeriod(c.Channel, -c.Channel.FinePortaUpMemory * 4);
 }
 
 void FinePortaDownRow(EffectContext& c) {
   SetIfNonZero(c.Channel.FinePortaDownMemory, c.Y);
-  c.Channel.Period += c.Channel.FinePortaDownMemory * 4;
+  SlidePeriod(c.Channel, c.Channel.FinePortaDownMemory * 4);
 }
 
 void VibratoWaveformRow(EffectContext& c) {

@@ -25,6 +25,10 @@ void RunRowEffect(EffectContext& context);
 void RunTickEffect(EffectContext& context);
 
 // Effect routines shared by tick 0 and the later ticks (effects.cpp).
+// Slides the period by delta. Periods stay within +-2^24, far past any audible pitch (both
+// tables give their 100 Hz floor or top step there), so a slide left running for hours
+// cannot overflow.
+void SlidePeriod(Channel& channel, int32_t delta);
 void TonePortamento(Channel& channel);
 void Vibrato(Channel& channel);
 void AdvanceVibrato(Channel& channel);

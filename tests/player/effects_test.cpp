@@ -51,7 +51,8 @@ TEST(EffectRoutines, PortamentosStopWhereTheyShould) {
   struct Case { char effect; uint8_t param; int32_t period; uint8_t memory; int32_t after; } cases[] = {
       {'1', 0x00, 60, 2, 56},     // portamento up stops at 56
       {'1', 0x00, 100, 2, 92},
-      {'2', 0x00, 60000, 4, 60016},  // portamento down has no limit
+      {'2', 0x00, 60000, 4, 60016},  // portamento down has no musical limit...
+      {'2', 0x00, (1 << 24) - 2, 255, 1 << 24},  // ...but stops short of overflowing
   };
   for (const Case& c : cases) {
     Bench bench;
