@@ -91,10 +91,20 @@ int Intro(Score& s, int stage) {
     s.BassBars(p, Bass, BassNo, Dark, "R-RO-R-RT-R-OS-R", 36);
     s.Steps(p, Snare, KitNo, Kit::Snare, "m", 48, 49);
     s.EffectRun(p, Snare, 'R', 0x92, 48, 64);
-    // Rows 48-51 stutter four times before the drop.
-    s.Effect(p, 48, Perc, 'E', 0x60);
-    s.Effect(p, 51, Perc, 'E', 0x63);
   }
+  return p;
+}
+
+// Four rows played four times before the drop. The loop starts on the pattern's first row:
+// some trackers carry a loop's start row into the next pattern, and row 0 carries harmlessly.
+int Stutter(Score& s) {
+  int p = s.AddPattern(4);
+  s.Effect(p, 0, Perc, 'E', 0x60);
+  s.Effect(p, 3, Perc, 'E', 0x63);
+  s.Note(p, 0, Kick, Kit::Kick, KitNo, 56);
+  s.Steps(p, Snare, KitNo, Kit::Snare, "rxrr");
+  s.Note(p, 0, Bass, XmNote("B-1"), BassNo, 40);
+  s.EffectRun(p, Bass, '1', 0x04, 1, 4);
   return p;
 }
 
@@ -246,6 +256,7 @@ XmModule ComposeKelvRemi() {
                           Pluck(0.990, 5)};
 
   int intro[4] = {Intro(s, 0), Intro(s, 1), Intro(s, 2), Intro(s, 3)};
+  int stutter = Stutter(s);
   int drop[3] = {Drop(s, Harsh, 0), Drop(s, Harsh, 1), Drop(s, Dark, 2)};
   int hollow = Hollow(s);
   int groove = Groove(s, Theme, false), groove2 = Groove(s, Theme, true);
@@ -255,7 +266,7 @@ XmModule ComposeKelvRemi() {
 
   // Scenes 0-30 s intro, 31-53 s drop, 54-60 s the hollow, 61-145 s the main part, then
   // nineteen five-second pages of respects; after them the piece loops to the main groove.
-  s.Order({intro[0], intro[1], intro[2], intro[3], drop[0], drop[1], drop[2], hollow});
+  s.Order({intro[0], intro[1], intro[2], intro[3], stutter, drop[0], drop[1], drop[2], hollow});
   s.Module.Restart = uint16_t(s.Module.Orders.size());
   s.Order({groove, groove2, glitch, groove, groove2, drop[1], drop[2], glitch2, climax, climaxEnd,
            groove2, climaxEnd, hollow});
