@@ -21,6 +21,8 @@ const Chord Gm7 = MakeChord(XmNote("G-3"), "m7");
 const Progression Flight = {{Dm, XmNote("D-2")}, {Bb, XmNote("A#1")}, {F, XmNote("F-2")}, {C, XmNote("C-2")}};
 const Progression Fog = {{Dm7, XmNote("D-2")}, {Gm7, XmNote("G-2")}, {Bb, XmNote("A#1")}, {A, XmNote("A-1")}};
 const Progression Rise = {{Gm, XmNote("G-2")}, {Bb, XmNote("A#1")}, {C, XmNote("C-2")}, {A, XmNote("A-1")}};
+// The office's lift: the theme's last bar wants C major, not the street's A.
+const Progression Lift = {{Gm, XmNote("G-2")}, {Bb, XmNote("A#1")}, {F, XmNote("F-2")}, {C, XmNote("C-2")}};
 const Progression Home = {{Dm, XmNote("D-2")}, {C, XmNote("C-2")}, {Bb, XmNote("A#1")}, {A, XmNote("A-1")}};
 
 const char* Theme =
@@ -217,9 +219,9 @@ XmModule ComposeMainMusic() {
   int street = StreetBars(s, Fog, false, false), street2 = StreetBars(s, Fog, true, false);
   int street3 = StreetBars(s, Rise, true, true), turn = StreetTurn(s);
   // Office orbit, rows 298-395, and approach, rows 396-495.
-  int orbit = Office(s, Flight, Theme, 64), orbitEnd = Office(s, Home, Theme, 32);
+  int orbit = Office(s, Flight, Theme, 64), orbitEnd = Office(s, Flight, Theme, 32);
   int tomFill = Fill(s, 2, Kit::Tom);
-  int approach = Approach(s, Rise, 64), approach2 = Approach(s, Home, 32);
+  int approach = Approach(s, Lift, 64), approach2 = Approach(s, Flight, 32);
   int stabs = Stabs(s);
   // Closing text, rows 496-695.
   int closing = Closing(s, true), thin = Closing(s, false), ending = Ending(s);
