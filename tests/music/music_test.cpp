@@ -96,6 +96,53 @@ TEST_P(Pieces, PlaysThroughTheShow) {
   }
 }
 
+// Seconds into the render at which each order is first entered (block by block, so up to one
+// 20 ms block late); -1 for orders not reached.
+std::vector<double> OrderStarts(const std::vector<uint8_t>& bytes, double seconds) {
+  std::vector<double> starts(256, -1);
+  Song* song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
+  if (!song) return starts;
+  RenderStart(song);
+  starts[size_t(song->Order)] = 0;
+  for (uint64_t done = 0; done < uint64_t(seconds * MixRate); done += uint64_t(BlockLength)) {
+    RenderBlock();
+    double& start = starts[size_t(song->Order)];
+    if (start < 0) start = double(done + uint64_t(BlockLength)) / MixRate;
+  }
+  SongStop(song);
+  SongFree(song);
+  return starts;
+}
+
+struct Turn {
+  int Order;
+  double Seconds;
+};
+
+void ExpectTurns(XmModule (*compose)(), const std::vector<Turn>& turns) {
+  std::vector<uint8_t> bytes = XmWrite(compose());
+  std::vector<double> starts = OrderStarts(bytes, turns.back().Seconds + 0.1);
+  for (const Turn& t : turns) {
+    EXPECT_GE(starts[size_t(t.Order)], t.Seconds) << "order " << t.Order;
+    EXPECT_LE(starts[size_t(t.Order)], t.Seconds + 0.021) << "order " << t.Order;
+  }
+}
+
+TEST(Music, TitleTurnsOnTheEngineShowsBeats) {
+  ExpectTurns(ComposeTitle, {{5, 35.52},    // beat 37: the fade
+                             {6, 36.48},    // beat 38: the spinner
+                             {9, 56.64},    // beat 59: the fade
+                             {10, 57.60},   // beat 60: the cube rows
+                             {15, 93.12}});  // beat 97: the close
+}
+
+TEST(Music, MainMusicTurnsWithQuindarsScenes) {
+  ExpectTurns(ComposeMainMusic, {{3, 9.8},     // tick 490: the street
+                                 {7, 29.8},    // tick 1490: the office orbit
+                                 {10, 39.6},   // tick 1980: the approach
+                                 {13, 49.6}});  // tick 2480: the closing text
+}
+
 INSTANTIATE_TEST_SUITE_P(Music, Pieces, testing::ValuesIn(Shows),
                          [](const testing::TestParamInfo<Piece>& info) {
                            std::string name = info.param.File;
