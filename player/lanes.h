@@ -5,6 +5,7 @@
 #include <cstring>
 
 using Lanes = int32_t __attribute__((vector_size(16)));
+using UnsignedLanes = uint32_t __attribute__((vector_size(16)));
 using FloatLanes = float __attribute__((vector_size(16)));
 using ShortLanes = int16_t __attribute__((vector_size(8)));
 

@@ -63,24 +63,23 @@ struct FourFrames {
   const int16_t* data;
   uint64_t position;
   uint64_t step;
-  Lanes fractions;
-  Lanes fractionStep;
+  UnsignedLanes fractions;
+  UnsignedLanes fractionStep;
 
   FourFrames(const int16_t* samples, uint64_t start, uint64_t delta)
       : data(samples), position(start), step(delta) {
     uint32_t low = uint32_t(start), stepLow = uint32_t(delta);
-    fractions = Lanes{int32_t(low), int32_t(low + stepLow), int32_t(low + 2 * stepLow), int32_t(low + 3 * stepLow)};
-    fractionStep = Lanes{0, 0, 0, 0} + int32_t(stepLow * 4);
+    fractions = UnsignedLanes{low, low + stepLow, low + 2 * stepLow, low + 3 * stepLow};
+    fractionStep = UnsignedLanes{0, 0, 0, 0} + stepLow * 4;
   }
 
   FloatLanes Next() {
     Lanes pairs = {ValuePair(data, position), ValuePair(data, position + step),
                    ValuePair(data, position + 2 * step), ValuePair(data, position + 3 * step)};
     position += 4 * step;
-    Lanes a = (pairs << 16) >> 16;
+    Lanes a = Lanes(UnsignedLanes(pairs) << 16) >> 16;
     Lanes b = pairs >> 16;
-    using UnsignedLanes = uint32_t __attribute__((vector_size(16)));
-    Lanes halved = Lanes(UnsignedLanes(fractions) >> 1);
+    Lanes halved = Lanes(fractions >> 1);
     fractions += fractionStep;
     FloatLanes f = __builtin_convertvector(halved, FloatLanes) * FractionScale;
     return __builtin_convertvector(a, FloatLanes) + __builtin_convertvector(b - a, FloatLanes) * f;

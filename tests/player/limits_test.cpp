@@ -108,8 +108,12 @@ TEST_P(Envelopes, StayWithinTheirPoints) {
   EXPECT_EQ(in.VolumeType, c.expectedType);
   EXPECT_EQ(in.NumPanPoints, c.expectedCount);
   EXPECT_EQ(in.PanType, c.expectedType);
-  if (in.VolumeType & 2) EXPECT_LT(in.VolumeSustain, in.NumVolumePoints);
-  if (in.VolumeType & 4) EXPECT_LT(in.VolumeLoopEnd, in.NumVolumePoints);
+  if (in.VolumeType & 2) {
+    EXPECT_LT(in.VolumeSustain, in.NumVolumePoints);
+  }
+  if (in.VolumeType & 4) {
+    EXPECT_LT(in.VolumeLoopEnd, in.NumVolumePoints);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

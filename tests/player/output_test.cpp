@@ -64,7 +64,7 @@ TEST(Output, TicksCarryAcrossBlocksAndTimeSumsRoundedStretches) {
   RenderBlock();  // 882 + 2: two ticks started, 880 left
   EXPECT_EQ(song->SamplesLeft, 880);
   EXPECT_EQ(song->TimeMs, 20);  // 20 + 0
-  EXPECT_EQ(PositionRing[0].TimeMs, 20);
+  EXPECT_EQ(int32_t{PositionRing[0].TimeMs}, 20);  // a copy: the record is packed
   RenderBlock();  // 880 + 4
   EXPECT_EQ(song->SamplesLeft, 878);
   EXPECT_EQ(song->TimeMs, 40);

@@ -93,7 +93,7 @@ TEST_F(Playback, PositionQueriesReportTheBlockBeingHeard) {
   EXPECT_EQ(GetOrder(song.get()), 0);
   PlayFor(1000);  // 44100 frames: block 49 is playing
   EXPECT_EQ(ReadIndex, 49);
-  EXPECT_EQ(GetTime(song.get()), PositionRing[49].TimeMs);
+  EXPECT_EQ(GetTime(song.get()), int32_t{PositionRing[49].TimeMs});  // a copy: the record is packed
   EXPECT_NEAR(GetTime(song.get()), 1000, 21);
   SongStop(song.get());
 }
