@@ -141,13 +141,14 @@ int Hollow(Score& s) {
 int Groove(Score& s, const char* melody, bool second) {
   int p = s.AddPattern(64);
   s.Effect(p, 0, Kick, 'F', 6);
+  s.Effect(p, 0, Fx, 'G', 64);  // full level again when the piece loops back here after its fade
   s.Steps(p, Kick, KitNo, Kit::Kick, "X---X---X---X-X-");
   s.Steps(p, Snare, KitNo, Kit::Snare, "----X-------X---");
   s.Steps(p, Hat, KitNo, Kit::Hat, second ? "x.xX" : "x-o-");
   s.Steps(p, Perc, KitNo, Kit::OpenHat, "--o-");
   s.Pads(p, Pad, PadNo, Main, 22);
   s.BassBars(p, Bass, BassNo, Main, "R-R-O-R-R-R-O-RO", 40);
-  s.Melody(p, Lead, LeadNo, melody, 0, 36);
+  s.Melody(p, Lead, LeadNo, melody, 0, 44);
   s.Melody(p, Echo, LeadNo, melody, 3, 14);
   s.Effect(p, 3, Echo, '8', 0x20);
   if (second) {
@@ -228,9 +229,15 @@ int Respects(Score& s, int stage) {
     s.Steps(p, Hat, KitNo, Kit::Hat, "-.o.");
   }
   if (stage >= 3) s.Melody(p, Lead, LeadNo, "B-5:16 C-6:16 A-5:16 F#5:8 r:8", 0, 22);
-  if (stage == 4) {
-    s.EffectRun(p, Lead, 'A', 0x01, 40, 56);
-    s.EffectRun(p, Pad, 'P', 0x02, 48, 64);
+  if (stage == 4) {  // the ending: a last E minor with a crash, then everything fades
+    s.EffectRun(p, Lead, 'A', 0x01, 40, 48);
+    s.Hold(p, 48, Pad, PadNo, Em, 16, 36);
+    s.EffectRun(p, Pad, 'P', 0x02, 49, 64);
+    s.Note(p, 48, Bass, XmNote("E-1"), SubNo, 48);
+    s.Note(p, 48, Kick, Kit::Kick, KitNo, 64);
+    s.Note(p, 48, Perc, Kit::Crash, KitNo, 48);
+    s.Note(p, 48, Arp, XmNote("E-5"), BellNo, 34);
+    s.EffectRun(p, Fx, 'H', 0x01, 52, 64);
   }
   return p;
 }
@@ -244,7 +251,7 @@ XmModule ComposeKelvRemi() {
   s.Module.Speed = 6;
   s.Module.Tempo = 140;
   s.Module.LinearFrequencies = false;
-  s.Module.Instruments = {DrumKit({170, 3.0, 0.35, 0x9e11}),
+  s.Module.Instruments = {DrumKit({170, 2.2, 0.35, 0x9e11}),
                           SawBass(14, 3.0, true, 64),
                           SoftPad(7),
                           PulseLead(0.15, 3, 32),
@@ -271,7 +278,7 @@ XmModule ComposeKelvRemi() {
   s.Order({groove, groove2, glitch, groove, groove2, drop[1], drop[2], glitch2, climax, climaxEnd,
            groove2, climaxEnd, hollow});
   s.Order({respects[0], respects[1], respects[2], respects[2], respects[3], respects[3], respects[1],
-           respects[2], respects[3], respects[3], respects[2], respects[4], respects[0], respects[4]});
+           respects[2], respects[3], respects[3], respects[2], respects[3], respects[0], respects[4]});
   s.ReleaseIdleAtStart({Bass, Pad, Pad + 1, Pad + 2, Pad + 3, Lead, Arp, Fx, Echo});
   return s.Module;
 }
