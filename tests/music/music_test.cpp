@@ -1,5 +1,5 @@
 // Each show's piece rendered through the player for the show's length: it loads, never falls
-// silent for more than 2 s, stays below full scale, and its orders last the whole show.
+// silent for more than 2 s, stays below full scale, lasts the show and turns with its scenes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
