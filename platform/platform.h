@@ -8,3 +8,4 @@
 #include "platform/resources.h"
 #include "platform/virtual.h"
 #include "platform/window.h"
+#include "player/device.h"

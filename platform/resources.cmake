@@ -6,10 +6,10 @@
 # a library the arrays go into the library and the small registration source goes into every
 # executable that links it, so the linker cannot drop the tables of a static library.
 
-set(DEMOS_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed.cmake)
-set(DEMOS_RESOURCES_HEADER ${CMAKE_CURRENT_LIST_DIR}/resources.h)
 
 function(demos_add_resources target)
+  set(DEMOS_EMBED_SCRIPT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed.cmake)
+  set(DEMOS_RESOURCES_HEADER ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/resources.h)
   set(args ${ARGN})
   list(LENGTH args count)
   math(EXPR remainder "${count} % 3")
