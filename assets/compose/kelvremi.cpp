@@ -129,7 +129,7 @@ int Hollow(Score& s) {
   s.Effect(p, 0, Kick, 'F', 6);
   s.Pads(p, Pad, PadNo, Respect, 34);
   s.Melody(p, Arp, BellNo, "B-5:16 G-5:16 E-5:16 D#5:16", 0, 30);
-  s.Steps(p, Fx, ChipNo, XmNote("B-5"), "r-------------c-", 0, 64);
+  s.Steps(p, Fx, ChipNo, XmNote("B-5"), "r---c-----------", 0, 64);
   for (int row : {15, 31, 47}) s.Effect(p, row, Kick, 'E', 0xE2);  // a breath at each bar end
   s.BassBars(p, Bass, SubNo, Respect, "R---------------", 40);
   s.Melody(p, Lead, LeadNo, "B-4:32 E-5:24 r:8", 0, 30);
