@@ -1,22 +1,38 @@
-// zimbrel's module as the build embeds it: the byte array of unit kelv_remi holds the file that
-// ZIMBREL_MODULE names, and the no-argument MusicLoad builds a song from it.
+// The modules as the builds embed them: zimbrel's byte array of unit kelv_remi and quindar's
+// resource MAINMUSIC hold the files their options name, and MusicLoad builds songs from them.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "device.h"
 #include "music.h"
 #include "song.h"
 
 namespace {
 
+std::vector<uint8_t> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(Music, ZimbrelsEmbeddedModuleIsTheOptionsFileAndLoads) {
-  std::ifstream in(ZIMBREL_MODULE, std::ios::binary);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> file = ReadFile(ZIMBREL_MODULE);
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(std::vector<uint8_t>(EmbeddedModule, EmbeddedModule + EmbeddedModule_size) == file);
   ASSERT_TRUE(MusicLoad());
+  EXPECT_NE(SongSlot, nullptr);
+  MusicFree();
+}
+
+TEST(Music, QuindarsResourceIsTheOptionsFileAndLoads) {
+  std::vector<uint8_t> file = ReadFile(QUINDAR_MODULE);
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(ResourceFind("MAINMUSIC", "MUSIC", &data, &size));
+  EXPECT_TRUE(std::vector<uint8_t>(data, data + size) == file);
+  ASSERT_TRUE(MusicLoad("mainmusic", "music"));  // the names quindar asks for
   EXPECT_NE(SongSlot, nullptr);
   MusicFree();
 }
