@@ -29,7 +29,8 @@ uint64_t StepOf(const Voice& voice) {
 }
 
 // Output frames until the position reaches the loop boundary in its direction, rounded up, or
-// -1 when that lies beyond the given frames (told by one multiplication; most spans end first).
+// -1 when that lies beyond the given frames (told by one multiplication; most spans end first)
+// or the voice does not move.
 // Exact 32.32 arithmetic: every frame it covers lies strictly inside the loop, so the
 // interpolation never reads past the guard value and a segment never comes out empty
 // short of the boundary (both can happen when the distance and step are first cut to 8.24).
@@ -39,7 +40,8 @@ int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, i
   uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
   uint64_t distance = voice.Direction == 2 ? (position > start ? position - start : 0)
                                            : (end > position ? end - position : 0);
-  if (distance > step * uint64_t(frames)) return -1;
+  if (distance == 0) return 0;
+  if (step == 0 || distance > step * uint64_t(frames)) return -1;
   return int64_t((distance + step - 1) / step);
 }
 
@@ -239,14 +241,9 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
     uint64_t step = StepOf(voice);
     uint64_t position = PositionOf(voice);
     int32_t frames = count - done;
-    bool boundary = false;
-    if (step) {
-      int64_t n = FramesToBoundary(voice, position, step, frames);
-      if (n >= 0) {
-        frames = int32_t(n);
-        boundary = true;
-      }
-    }
+    int64_t n = FramesToBoundary(voice, position, step, frames);
+    bool boundary = n >= 0;
+    if (boundary) frames = int32_t(n);
     UpdateRamp(voice);
     bool ramping = voice.RampCount > 0;
     if (ramping && voice.RampCount < frames) {

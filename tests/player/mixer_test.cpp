@@ -132,6 +132,16 @@ TEST_F(Mixer, StepsOf256OrMoreAreClampedAndStayInsideTheLoop) {
   EXPECT_LT(v.Position, 8u);
 }
 
+TEST_F(Mixer, VoiceThatDoesNotMoveStillStopsAtTheEnd) {
+  OwnedSample s(Rising(16), 0, 0, 1);
+  Voice& held = Steady(0, s.sample, 255, 255, 3, 0, 0);
+  Voice& past = Steady(1, s.sample, 255, 255, 16, 0, 0);
+  MixVoices(0, 10);
+  EXPECT_EQ(held.Position, 3u);
+  EXPECT_EQ(Left(9), 30.0f);  // only the held voice sounds
+  EXPECT_EQ(past.Sample, nullptr);
+}
+
 TEST_F(Mixer, NewNoteRisesFromSilenceOver128Frames) {
   OwnedSample s(Constant(1000, 1000), 0, 1000, 2);
   Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);
