@@ -211,7 +211,6 @@ XmInstrument DrumKit(const KitStyle& style) {
     for (int note = drums[i].Key - 1; note < 96; ++note) kit.SampleMap[size_t(note)] = uint8_t(i);
     kit.Samples.push_back(std::move(drums[i].Sample));
   }
-  kit.Samples[0].Volume = 64;
   return kit;
 }
 
