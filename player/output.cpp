@@ -50,20 +50,25 @@ void SetBPM(Song& song, int32_t bpm) {
   song.SamplesPerTick = int32_t(std::max<int64_t>((twice + bpm) / (2 * int64_t(bpm)), 1));
 }
 
-// Rounds to the nearest integer, ties to even, and clips to 16 bits. Adding and taking away
-// 1.5 x 2^23 rounds a float below 2^22 in the float unit's own rounding, so four values go at once.
+// Rounds to the nearest integer, ties to even, and clips to 16 bits. Adding 1.5 x 2^23 to a
+// float of at most 2^22 rounds it in the float unit's own rounding and leaves the integer in
+// the low bits of the sum, so eight values go at once, with no conversion instruction.
 void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   constexpr float Round = 12582912.0f;
   const FloatLanes low = {-32768.0f, -32768.0f, -32768.0f, -32768.0f};
   const FloatLanes high = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+  using Halves = int16_t __attribute__((vector_size(16)));
   int32_t values = frames * 2;
   int32_t i = 0;
-  for (; i + 4 <= values; i += 4) {
-    FloatLanes v = LoadLanes(source + i);
-    v = v < low ? low : v;
-    v = v > high ? high : v;
-    ShortLanes rounded = __builtin_convertvector(__builtin_convertvector((v + Round) - Round, Lanes), ShortLanes);
-    std::memcpy(destination + i, &rounded, sizeof rounded);
+  for (; i + 8 <= values; i += 8) {
+    FloatLanes v0 = LoadLanes(source + i), v1 = LoadLanes(source + i + 4);
+    v0 = v0 < low ? low : v0;
+    v1 = v1 < low ? low : v1;
+    v0 = v0 > high ? high : v0;
+    v1 = v1 > high ? high : v1;
+    Halves h0 = Halves(v0 + Round), h1 = Halves(v1 + Round);
+    Halves packed = __builtin_shufflevector(h0, h1, 0, 2, 4, 6, 8, 10, 12, 14);
+    std::memcpy(destination + i, &packed, sizeof packed);
   }
   for (; i < values; ++i) {
     float v = std::clamp(source[i], -32768.0f, 32767.0f);
