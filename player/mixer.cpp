@@ -42,7 +42,12 @@ int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, i
                                            : (end > position ? end - position : 0);
   if (distance == 0) return 0;
   if (step == 0 || distance > step * uint64_t(frames)) return -1;
-  return int64_t((distance + step - 1) / step);
+  // The quotient is below the span's length, so a double division lands within one of it and
+  // two integer checks make it exact: the least n with n steps reaching the distance.
+  uint64_t n = uint64_t(double(distance) / double(step));
+  while (n * step < distance) ++n;
+  while (n > 0 && (n - 1) * step >= distance) --n;
+  return int64_t(n);
 }
 
 float Interpolate(const int16_t* data, uint64_t position) {

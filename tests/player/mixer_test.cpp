@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "player_fixtures.h"
 
@@ -130,6 +131,26 @@ TEST_F(Mixer, StepsOf256OrMoreAreClampedAndStayInsideTheLoop) {
   MixVoices(0, 500);
   EXPECT_GE(v.Position, 4u);
   EXPECT_LT(v.Position, 8u);
+}
+
+TEST_F(Mixer, OneShotMixesTheExactCountOfFramesBeforeItsEnd) {
+  std::mt19937_64 random(99);
+  for (int round = 0; round < 300; ++round) {
+    uint32_t length = 1 + uint32_t(random() % 5000);
+    OwnedSample s(Constant(length, 1000), 0, 0, 1);
+    uint64_t start = random() % (uint64_t(length) << 32);
+    uint64_t step = 1 + random() % (uint64_t(40) << 32);
+    Voice& v = Steady(0, s.sample, 255, 255, uint32_t(start >> 32), uint32_t(start), uint32_t(step >> 32),
+                      uint32_t(step));
+    uint64_t distance = (uint64_t(length) << 32) - start;
+    uint64_t expected = (distance + step - 1) / step;  // frames whose position lies before the end
+    std::fill(MixBuffer, MixBuffer + 2 * 6000, 0.0f);
+    MixVoices(0, 6000);
+    int mixed = 0;
+    while (mixed < 6000 && Left(mixed) != 0.0f) ++mixed;
+    ASSERT_EQ(uint64_t(mixed), std::min<uint64_t>(expected, 6000)) << length << " " << start << " " << step;
+    ASSERT_EQ(v.Sample == nullptr, expected <= 6000);
+  }
 }
 
 TEST_F(Mixer, VoiceThatDoesNotMoveStillStopsAtTheEnd) {
