@@ -42,9 +42,18 @@ void EchoOf(Score& s, int p, uint8_t instrument, const char* tokens, int from) {
   s.Effect(p, from + 3, Echo, '8', 0x30);
 }
 
+// The show starts the music 100 ms before its beat 0 (its clock begins at -100 ms), so one row
+// of five ticks, 100 ms at 125 BPM, waits for beat 0.
+int LeadIn(Score& s) {
+  int p = s.AddPattern(1);
+  s.Effect(p, 0, Kick, 'F', 5);
+  s.Effect(p, 0, Fx, 'G', 8);  // the tunnel opens from near silence
+  return p;
+}
+
 int Intro(Score& s) {
   int p = s.AddPattern(64);
-  s.Effect(p, 0, Kick, 'G', 8);     // the tunnel opens from near silence
+  s.Effect(p, 0, Kick, 'F', 6);
   s.EffectRun(p, Kick, 'H', 0x10, 1, 17);  // global volume climbs a step a tick
   s.Pads(p, Pad, PadNo, Round, 40);
   s.EffectRun(p, Pad, '7', 0x24, 0, 16);  // slow tremolo on the first chord only
@@ -224,7 +233,7 @@ XmModule ComposeTitle() {
                           PulseLead(0.3, 5), Pluck(0.996, 77), Bell(), NoiseSweep()};
 
   // Beats 0-36, the tunnel: 37 beats of build-up.
-  int intro = Intro(s), ground = Groundwork(s, false), claps = Groundwork(s, true);
+  int leadIn = LeadIn(s), intro = Intro(s), ground = Groundwork(s, false), claps = Groundwork(s, true);
   int theme = ThemeBars(s, Theme, false), build = BuildUp(s);
   // Beat 37 fade, beats 38-58 spinner groove, beat 59 fade.
   int fade = FadeBreak(s), groove = GrooveBars(s, 64, false), grooveCounter = GrooveBars(s, 64, true);
@@ -235,7 +244,7 @@ XmModule ComposeTitle() {
   int last = Climax(s, Round, Answer, false);
   int resolve = Resolve(s), close = Close(s);
 
-  s.Order({intro, ground, claps, theme, build, fade, groove, grooveCounter, turn, stutter, climax,
+  s.Order({leadIn, intro, ground, claps, theme, build, fade, groove, grooveCounter, turn, stutter, climax,
            answer, lift, last, resolve, close});
   s.ReleaseIdleAtStart({Bass, Pad, Pad + 1, Pad + 2, Pad + 3, Lead, Arp, Fx, Echo});
   return s.Module;

@@ -21,7 +21,7 @@ struct Piece {
 };
 
 const Piece Shows[] = {
-    {"title.xm", ComposeTitle, 93.12, false},         // Engine: 97 beats of 960 ms
+    {"title.xm", ComposeTitle, 93.22, false},         // Engine: 97 beats of 960 ms after 100 ms
     {"mainmusic.xm", ComposeMainMusic, 69.62, false},  // quindar: 3481 ticks of 20 ms
     {"kelv_remi.xm", ComposeKelvRemi, 241.0, true},    // zimbrel: 146 s of scenes, 19 pages of 5 s
 };
@@ -128,12 +128,15 @@ void ExpectTurns(XmModule (*compose)(), const std::vector<Turn>& turns) {
   }
 }
 
+// Engine starts the music when its show clock reads -100 ms, so beat b is heard at
+// b x 0.96 s + 0.1 s of music.
 TEST(Music, TitleTurnsOnTheEngineShowsBeats) {
-  ExpectTurns(ComposeTitle, {{5, 35.52},    // beat 37: the fade
-                             {6, 36.48},    // beat 38: the spinner
-                             {9, 56.64},    // beat 59: the fade
-                             {10, 57.60},   // beat 60: the cube rows
-                             {15, 93.12}});  // beat 97: the close
+  ExpectTurns(ComposeTitle, {{1, 0.10},     // beat 0: the tunnel
+                             {6, 35.62},    // beat 37: the fade
+                             {7, 36.58},    // beat 38: the spinner
+                             {10, 56.74},   // beat 59: the fade
+                             {11, 57.70},   // beat 60: the cube rows
+                             {16, 93.22}});  // beat 97: the close
 }
 
 TEST(Music, MainMusicTurnsWithQuindarsScenes) {
