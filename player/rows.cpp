@@ -48,9 +48,9 @@ void ProcessRowCell(Song& song, Channel& channel, const Cell& cell, bool& rowJum
   if (hasNote && !porta) channel.Note = uint8_t(cell.Note - 1);
   const Instrument& instrument = ChannelInstrument(song, channel);
   Sample& sample = ChannelSample(instrument, channel);
-  EffectContext context{song,       channel,       cell,          sample,       instrument,
-                        cell.Param >> 4, cell.Param & 15, &rowJump, channel.Volume, channel.Period,
-                        channel.Pan};
+  // The note delay needs the volume, period and pan from before this cell.
+  EffectContext context{song, channel, cell, sample, instrument, cell.Param >> 4, cell.Param & 15,
+                        &rowJump, channel.Volume, channel.Period, channel.Pan};
 
   if (channel.LastEffect == 7 && cell.Effect != 7) channel.Volume += channel.TremoloDelta;
   channel.LastEffect = cell.Effect;

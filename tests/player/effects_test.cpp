@@ -186,6 +186,20 @@ TEST_F(TickTest, NoteDelayStartsTheNoteOnItsTick) {
   EXPECT_EQ(Ch(0).Period, 7680 - 52 * 64);
 }
 
+// The delay restarts the instrument whether or not its cell names one: a delay without a
+// note plays the last note again from the sample's default volume.
+TEST_F(TickTest, NoteDelayWithoutANoteRestartsTheLastNote) {
+  XmModule module = ModuleOf(4, 1);
+  XmAt(module.Patterns[0], 0, 0) = {XmNote("C-4"), 1, XmVolume(32), 0, 0};
+  XmAt(module.Patterns[0], 1, 0) = {0, 0, 0, XmEffect('E'), 0xD2};
+  Load(module);
+  Ticks(6 + 3);
+  EXPECT_TRUE(Ch(0).UpdateFlags & TriggerFlag);
+  EXPECT_EQ(Ch(0).Volume, 64);
+  EXPECT_EQ(Ch(0).Period, 4608);
+  EXPECT_EQ(Ch(0).CurrentVoice, &Voices[32]);
+}
+
 TEST_F(TickTest, NoteCutSilencesOnItsTick) {
   XmModule module = ModuleOf(4, 1);
   XmAt(module.Patterns[0], 0, 0) = NoteFx("C-4", 'E', 0xC2);
