@@ -19,8 +19,9 @@ constexpr int64_t MinFrequency = 100;
 Voice& HandOver(Channel& channel) {
   Voice& old = *channel.CurrentVoice;
   if (!old.Sample) return old;
-  int32_t index = old.Index < MaxChannels ? old.Index + MaxChannels : old.Index - MaxChannels;
-  Voice& next = Voices[std::clamp(index, 0, NumVoices - 1)];
+  int32_t index = std::clamp(old.Index < MaxChannels ? old.Index + MaxChannels : old.Index - MaxChannels, 0,
+                             NumVoices - 1);
+  Voice& next = Voices[index];
   next = old;
   next.Index = index;
   old.Volume = 0;
