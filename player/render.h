@@ -5,8 +5,8 @@
 
 #include "song.h"
 
-// Starts the song from order 0 as SongPlay does, with the buffers but no device or thread.
-// Stop it with SongStop. False for a null song.
+// Starts the song from order 0 as SongPlay does (stopping whatever plays), with the buffers
+// but no device or thread. Stop it with SongStop. False for a null song.
 bool RenderStart(Song* song);
 
 // Mixes the next block and returns its BlockLength stereo frames (left first); they stay valid
