@@ -65,7 +65,7 @@ void SetupContext(Window* window) {
   WindowSetBorderless(window, true);
   DisplaySetMode(ScreenWidth, ScreenHeight, 32);
   // No depth bits are asked for; the screen carries a depth buffer all the same.
-  MainRC = ContextCreate(window, PixelFormatDesc{32, 0});
+  MainRC = ContextCreate(window, PixelFormatDesc{32, 0, 0});
   ContextMakeCurrent(window, MainRC);
   SetFixedGlState();
 }
@@ -144,9 +144,12 @@ namespace {
 // What the end of the process does for the show: the window, its context and the display
 // mode go, and no message of this run is left for a later one in the same process.
 void ReleaseAsAtExit() {
-  if (MainWindow != nullptr) WindowDestroy(MainWindow);
-  Message stale{};
-  while (MessagePeek(&stale)) {
+  if (MainWindow != nullptr) {
+    // The destroy handler posts a quit; taking it keeps it from ending a later run.
+    WindowDestroy(MainWindow);
+    Message stale{};
+    while (MessagePeek(&stale) && stale.type != MessageQuit) {
+    }
   }
   DisplayRestoreMode();
   CursorShow(true);

@@ -32,12 +32,14 @@ const char* const Usage =
     "presented frame and never waits, a sound device that plays by that clock.\n"
     "\n"
     "  --at SECONDS --png OUT.png  save the first frame presented at or after SECONDS of\n"
-    "                              virtual time since the program started, then stop it\n"
+    "                              virtual time since the program started, then stop it;\n"
+    "                              the pair may be repeated, the program stops after the last\n"
     "  --frames DIR                save every presented frame as DIR/NNNNNN.png\n"
     "  --limit SECONDS             stop the program at this virtual time (default 600)\n"
     "  --fps N                     virtual frames per second (default 60)\n"
     "  --bench                     also print frames per second measured in wall-clock\n"
-    "                              time for each virtual second: median and slowest\n"
+    "                              time for each virtual second: median and slowest; the\n"
+    "                              program then runs to its end even with --at\n"
     "  --help                      this text\n"
     "\n"
     "Without --at it runs until the program ends by itself or reaches the limit, and prints\n"
@@ -49,8 +51,8 @@ const char* const Usage =
 
 struct Options {
   const Program* Show = nullptr;
-  double AtSeconds = -1;
-  const char* PngPath = nullptr;
+  std::vector<double> AtSeconds;
+  std::vector<const char*> PngPaths;
   const char* FramesDir = nullptr;
   double LimitSeconds = 600;
   double FramesPerSecond = 60;
@@ -92,12 +94,14 @@ int ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--bench") {
       options->Bench = true;
     } else if (arg == "--at" && hasValue) {
-      if (!ParseNumber(argv[++i], &options->AtSeconds) || options->AtSeconds < 0) {
+      double seconds = -1;
+      if (!ParseNumber(argv[++i], &seconds) || seconds < 0) {
         std::fprintf(stderr, "democap: --at needs a number of seconds, not '%s'\n", argv[i]);
         return 2;
       }
+      options->AtSeconds.push_back(seconds);
     } else if (arg == "--png" && hasValue) {
-      options->PngPath = argv[++i];
+      options->PngPaths.push_back(argv[++i]);
     } else if (arg == "--frames" && hasValue) {
       options->FramesDir = argv[++i];
     } else if (arg == "--limit" && hasValue) {
@@ -130,8 +134,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
     PrintUsage(stderr);
     return 2;
   }
-  if ((options->AtSeconds >= 0) != (options->PngPath != nullptr)) {
-    std::fprintf(stderr, "democap: --at and --png go together\n");
+  if (options->AtSeconds.size() != options->PngPaths.size()) {
+    std::fprintf(stderr, "democap: --at and --png go together, one of each per frame\n");
     return 2;
   }
   return 0;
@@ -200,17 +204,16 @@ int main(int argc, char** argv) {
 
   RunState run;
   run.Stamps.reserve(static_cast<size_t>(options.LimitSeconds * options.FramesPerSecond) + 16);
-  CaptureRequest capture{};
+  std::vector<CaptureRequest> captures;
+  for (size_t i = 0; i < options.PngPaths.size(); ++i) {
+    captures.push_back({static_cast<int64_t>(options.AtSeconds[i] * NsPerSecond), options.PngPaths[i]});
+    if (!options.Bench) run.StopAtNs = std::max(run.StopAtNs, captures.back().atNs);
+  }
   VirtualSettings settings{};
   settings.frameStepNs = static_cast<int64_t>(NsPerSecond / options.FramesPerSecond);
   settings.timeLimitNs = static_cast<int64_t>(options.LimitSeconds * NsPerSecond);
-  if (options.PngPath != nullptr) {
-    capture.atNs = static_cast<int64_t>(options.AtSeconds * NsPerSecond);
-    capture.path = options.PngPath;
-    settings.captures = &capture;
-    settings.captureCount = 1;
-    run.StopAtNs = capture.atNs;
-  }
+  settings.captures = captures.data();
+  settings.captureCount = captures.size();
   if (!framePattern.empty()) settings.everyFramePath = framePattern.c_str();
   settings.onSwap = OnSwap;
   settings.user = &run;
@@ -226,13 +229,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   double seconds = static_cast<double>(report.timeNs) / NsPerSecond;
-  if (options.PngPath != nullptr) {
-    if (report.capturesSaved == 0) {
-      std::fprintf(stderr, "democap: %s ended at %.3f s, before %.3f s; nothing saved\n",
-                   options.Show->Name, seconds, options.AtSeconds);
+  if (!captures.empty() && !options.Bench) {
+    if (report.capturesSaved < static_cast<int>(captures.size())) {
+      std::fprintf(stderr, "democap: %s ended at %.3f s; %d of %zu frames saved\n",
+                   options.Show->Name, seconds, report.capturesSaved, captures.size());
       return report.limitReached ? 3 : 1;
     }
-    std::printf("%s: saved %s\n", options.Show->Name, options.PngPath);
+    for (const CaptureRequest& capture : captures)
+      std::printf("%s: saved %s\n", options.Show->Name, capture.path);
     return 0;
   }
   std::printf("%s: %lld frames, %.3f virtual seconds, %s\n", options.Show->Name,
