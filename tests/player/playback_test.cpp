@@ -141,4 +141,23 @@ TEST_F(Playback, MusicFreeAfterMusicStopIsHarmless) {
   EXPECT_FALSE(MusicStop());
 }
 
+// The system's sound device (SDL's dummy driver in the test runs): the mixing thread follows its
+// real play position. Where no device opens at all, SongPlay says so and nothing runs.
+TEST(SystemDevice, PlaysInRealTimeAndStopsCleanly) {
+  SongPtr song = LoadXm(BusySong());
+  ASSERT_TRUE(song);
+  if (!SongPlay(song.get())) {
+    EXPECT_TRUE(SongStop(song.get()));
+    EXPECT_EQ(WaveDevice, nullptr);
+    GTEST_SKIP() << "no sound device opens here";
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (GetTime(song.get()) < 300 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(GetTime(song.get()), 300);  // blocks heard and refilled behind the play position
+  EXPECT_TRUE(SongStop(song.get()));
+  EXPECT_TRUE(ThreadDone);
+  EXPECT_EQ(WaveDevice, nullptr);
+}
+
 }  // namespace
