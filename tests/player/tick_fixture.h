@@ -6,17 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "render.h"
 #include "song.h"
 #include "ticks.h"
 #include "xmwriter.h"
 
 namespace tickfixture {
-
-inline std::vector<uint8_t> ModuleBytes;
-
-inline void* OpenModuleBytes(const char*) {
-  return new MemSource{uint32_t(ModuleBytes.size()), 0, ModuleBytes.data()};
-}
 
 // The playback start of SongPlay without device and buffers: voices at step 1.0, song at
 // order 0 with its defaults, channel i on voice i.
@@ -56,9 +51,8 @@ class TickTest : public ::testing::Test {
   void Load(const XmModule& module) {
     if (song) SongFree(song);
     song = nullptr;
-    tickfixture::ModuleBytes = XmWrite(module);
-    SetFileCallbacks(tickfixture::OpenModuleBytes, MemClose, MemRead, MemSeek, MemTell);
-    song = SongLoad("fixture");
+    std::vector<uint8_t> bytes = XmWrite(module);
+    song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
     ASSERT_NE(song, nullptr);
     tickfixture::StartSong(*song);
   }
