@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/virtual.h"
 #include "player/device.h"
+#include "text.h"
 
 namespace {
 
@@ -298,6 +299,14 @@ TEST(EngineShow, EscapeEndsTheShowAndOtherKeysDoNot) {
   EXPECT_LE(esc.Frames, 12);
   ShortRun other = RunUntilMessage({MessageKeyDown, KeySpace, 10});
   EXPECT_TRUE(other.LimitReached);
+}
+
+TEST(EngineShow, FontBlocksTakeTheFirstListNamesOfTheFreshContext) {
+  RunUntilMessage({MessageKeyDown, KeyEscape, 1});
+  // Large font 1..96, whose first four names the cube and frame lists then take; small 97..192.
+  EXPECT_EQ(LargeFontBase, 1u);
+  EXPECT_EQ(SmallFontBase, 97u);
+  EXPECT_EQ(ListFrame, 4u);
 }
 
 TEST(EngineShow, ClosingTheWindowEndsTheShow) {
