@@ -32,6 +32,15 @@ std::atomic<bool> MixBusy{false};
 std::atomic<bool> ThreadDone{true};
 std::thread MixingThread;
 
+// The position of the block being heard, as one word (order, row, time) that the mixing thread
+// publishes after each refill. The record at ReadIndex is also the next one FillBlock
+// overwrites, so the queries on the main thread read this copy and never a record half written.
+static std::atomic<uint64_t> HeardPosition;
+
+static uint64_t PackPosition(const PositionRecord& record) {
+  return uint64_t(record.Order) | uint64_t(record.Row) << 8 | uint64_t(uint32_t(record.TimeMs)) << 32;
+}
+
 // The raw allocation behind MixBuffer, which starts at its first 16-byte boundary.
 static float* MixMemory;
 // The device's byte count is 32 bits and wraps after about 6 h 46 min; the mixing thread
@@ -117,6 +126,7 @@ int MixThread() {
       MixBusy = true;
       FillBlock();
       ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
+      HeardPosition = PackPosition(PositionRing[ReadIndex]);
       MixBusy = false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -194,6 +204,7 @@ bool SongPlay(Song* song) {
   WaveOutPrepareHeader(WaveDevice, &WaveHeader);
   do FillBlock();
   while (WriteBlock != 0);
+  HeardPosition = PackPosition(PositionRing[0]);
   WaveOutWrite(WaveDevice, &WaveHeader);
   StopRequested = false;
   ThreadDone = false;
@@ -232,6 +243,7 @@ bool SongStop(Song* song) {
   PositionRing = nullptr;
   WriteBlock = 0;
   ReadIndex = 0;
+  HeardPosition = 0;
   return true;
 }
 
@@ -250,21 +262,14 @@ const int16_t* RenderBlock() {
   return block;
 }
 
-static const PositionRecord* HeardRecord(const Song* song) {
-  return song && PositionRing ? &PositionRing[ReadIndex] : nullptr;
-}
-
 int32_t GetOrder(const Song* song) {
-  const PositionRecord* record = HeardRecord(song);
-  return record ? record->Order : 0;
+  return song && PositionRing ? int32_t(HeardPosition & 0xFF) : 0;
 }
 
 int32_t GetRow(const Song* song) {
-  const PositionRecord* record = HeardRecord(song);
-  return record ? record->Row : 0;
+  return song && PositionRing ? int32_t(HeardPosition >> 8 & 0xFF) : 0;
 }
 
 int32_t GetTime(const Song* song) {
-  const PositionRecord* record = HeardRecord(song);
-  return record ? record->TimeMs : 0;
+  return song && PositionRing ? int32_t(uint32_t(HeardPosition >> 32)) : 0;
 }
