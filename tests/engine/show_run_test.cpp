@@ -266,6 +266,39 @@ TEST(EngineShow, CreditsRiseOverTheCubes) {
   EXPECT_NEAR(lateY - earlyY, (late.ShowTime - early.ShowTime) / 14.0, 1);
 }
 
+// A run at 5 frames per second whose main thread stalls for 3 s just before beat 97.
+struct StallRun {
+  bool Stalled = false;
+  bool SawBeat97 = false;
+  int32_t LastShowTime = 0;
+};
+
+TEST(EngineShow, AStallOverTheLastBeatStillEndsTheShow) {
+  StallRun run;
+  VirtualSettings settings{};
+  settings.frameStepNs = 200000000;
+  settings.timeLimitNs = 200LL * 1000000000;
+  settings.user = &run;
+  settings.onSwap = [](const SwapInfo&, void* user) {
+    StallRun& state = *static_cast<StallRun*>(user);
+    state.LastShowTime = ShowTime;
+    if (BeatOf(ShowTime) == 97) state.SawBeat97 = true;
+    if (!state.Stalled && ShowTime >= 92500) {
+      state.Stalled = true;
+      VirtualClockAdvance(3000000000LL);
+    }
+  };
+  VirtualModeEnable(settings);
+  EngineEntry();
+  VirtualReport report = VirtualModeReport();
+  VirtualModeDisable();
+  ASSERT_TRUE(run.Stalled);
+  // The smoothed clock jumps half the 3 s gap at once, over all of beat 97.
+  EXPECT_FALSE(run.SawBeat97);
+  EXPECT_GE(BeatOf(run.LastShowTime), 98);
+  EXPECT_FALSE(report.limitReached);
+}
+
 // A short run that a message ends: the run's frames and whether the limit had to stop it.
 struct ShortRun {
   int64_t Frames;
