@@ -112,6 +112,12 @@ void CompileGlyphList(uint32_t list, const GlyphBitmap& glyph) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its configuration for the whole process by design; the sanitizer build
+// leaves that out of its leak report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 bool FontRenderGlyph(const FontDesc& font, uint8_t code, GlyphBitmap* glyph) {
   FT_Face face = OpenFace(font);
   if (!face) return false;

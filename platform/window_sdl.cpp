@@ -71,6 +71,9 @@ bool EnsureVideo() {
     return false;
   }
   backend.videoReady = true;
+  // Loaded once for the whole process: SDL would otherwise load and unload the GL driver
+  // with every window, and the driver keeps per-load allocations it never frees.
+  SDL_GL_LoadLibrary(nullptr);
   SDL_ShowCursor(backend.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return true;
 }
