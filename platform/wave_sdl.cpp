@@ -34,6 +34,7 @@ void FillFromLoop(void* user, Uint8* out, int length) {
 }  // namespace
 
 bool SdlWaveOpen(WaveDevice* device) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for video: signals keep their effect
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(device->format.SamplesPerSec);

@@ -66,6 +66,8 @@ bool IsLive(const Window* window) {
 
 bool EnsureVideo() {
   if (backend.videoReady) return true;
+  // Interrupt and terminate keep their usual effect: a stuck program can always be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "platform: no video: %s\n", SDL_GetError());
     return false;
