@@ -380,6 +380,9 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
     // Without framebuffer objects the program draws straight into the window.
     std::fprintf(stderr, "platform: no framebuffer objects; drawing into the window itself\n");
   }
+  // A fresh context's viewport and scissor box cover its drawable, which here is the screen.
+  glViewport(0, 0, width, height);
+  glScissor(0, 0, width, height);
   SetSwapInterval(context, VirtualModeOn() ? 0 : 1);
   return context;
 }
