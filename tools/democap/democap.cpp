@@ -183,6 +183,10 @@ void PrintBench(const std::vector<FrameStamp>& stamps) {
   std::printf("bench: %zu virtual seconds, frames per wall-clock second: median %.1f, "
               "slowest %.1f (virtual second %zu)\n",
               rates.size(), median, slowest, slowestSecond);
+  // Each second on its own, for finding the scene that costs most.
+  std::fprintf(stderr, "bench: by virtual second:");
+  for (double rate : rates) std::fprintf(stderr, " %.0f", rate);
+  std::fprintf(stderr, "\n");
 }
 
 }  // namespace
