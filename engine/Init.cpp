@@ -124,6 +124,8 @@ intptr_t RunMainWindow() {
   desc.proc = MainWndProc;
   desc.visible = false;
   MainWindow = WindowCreate(desc);
+  // Without a window no timer ever fires and no key can end the loop: leave at once.
+  if (MainWindow == nullptr) return 0;
   StartShow();
   // Polls without ever waiting: the frame timer paces the show, one core stays busy.
   Message message{};
