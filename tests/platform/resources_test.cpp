@@ -18,7 +18,7 @@ TEST_P(Resources, AreFoundWithoutRegardToCase) {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   EXPECT_EQ(ResourceFind(GetParam().name, GetParam().type, &data, &size), GetParam().found);
-  if (GetParam().found && std::strcmp(GetParam().type, "data") != 0) {
+  if (GetParam().found && std::strcmp(GetParam().name, "empty") != 0) {
     ASSERT_EQ(size, std::strlen(FIXTURE_TEXT));
     EXPECT_EQ(std::memcmp(data, FIXTURE_TEXT, size), 0);
   }
@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Platform, Resources,
                          ::testing::Values(LookupCase{"TITLE", "MUSIC", true}, LookupCase{"title", "music", true},
                                            LookupCase{"TiTlE", "mUsIc", true}, LookupCase{"TITLE", "DATA", false},
                                            LookupCase{"MAINMUSIC", "MUSIC", false}, LookupCase{"TITL", "MUSIC", false},
-                                           LookupCase{"empty", "data", true}));
+                                           LookupCase{"empty", "data", true},
+                                           LookupCase{"fromlibrary", "DATA", true}));
 
 TEST(ResourceLookups, AnEmptyFileIsAResourceOfSizeZero) {
   const uint8_t* data = nullptr;
