@@ -56,6 +56,7 @@ struct Backend {
   bool loggedRenderer = false;
   int framebufferSupport = -1;  // -1 not yet probed, 0 missing, 1 present
   int64_t nextSwapNs = 0;
+  bool offscreen = false;  // the video driver draws nowhere visible
 };
 
 Backend backend;
@@ -73,6 +74,8 @@ bool EnsureVideo() {
     return false;
   }
   backend.videoReady = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  backend.offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   // Loaded once for the whole process: SDL would otherwise load and unload the GL driver
   // with every window, and the driver keeps per-load allocations it never frees.
   SDL_GL_LoadLibrary(nullptr);
@@ -406,10 +409,14 @@ void WindowSwap(Window* window) {
   if (!IsLive(window) || !window->context) return;
   GlContext* context = window->context;
   int width, height;
-  SDL_GL_GetDrawableSize(window->sdl, &width, &height);
-  ScreenPresent(context->screen, width, height);
-  SDL_GL_SwapWindow(window->sdl);
-  ScreenBind(context->screen);
+  // With the offscreen driver nobody can see the window, so virtual runs skip the copy;
+  // the screen keeps the frame all the same, which is what captures read.
+  if (!(VirtualModeOn() && backend.offscreen)) {
+    SDL_GL_GetDrawableSize(window->sdl, &width, &height);
+    ScreenPresent(context->screen, width, height);
+    SDL_GL_SwapWindow(window->sdl);
+    ScreenBind(context->screen);
+  }
   SetSwapInterval(context, VirtualModeOn() ? 0 : 1);
   if (VirtualModeOn()) {
     ScreenSize(window, &width, &height);

@@ -39,8 +39,9 @@ void BenchVirtualSwaps(Window* window, int frames) {
   for (int i = 0; i < frames; ++i) {
     DrawSomething(i);
     WindowSwap(window);
+    glFinish();  // the driver defers work; a frame is done only once it has run
   }
-  std::printf("virtual swap (clear + present): %.3f ms a frame over %d frames\n", MsSince(start) / frames, frames);
+  std::printf("virtual frame (clear, swap, finish): %.3f ms a frame over %d frames\n", MsSince(start) / frames, frames);
 }
 
 void BenchCaptures(Window* window, int count) {
