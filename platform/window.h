@@ -84,7 +84,8 @@ bool ContextDestroy(GlContext* context);
 // Presents the screen in the window, scaled to fit with its aspect kept (black bars), and
 // keeps the screen's content for the next frame. Paced: vsync, or 60 per second where the
 // driver offers none; in virtual mode never paced, the virtual clock steps one frame and the
-// frame may be captured (virtual.h). Main thread, with the window's context current.
+// frame may be captured (virtual.h), and on the offscreen video driver, where no window can
+// be seen, the copy into the window is skipped. Main thread, with the window's context current.
 void WindowSwap(Window* window);
 
 // Shows (true) or hides (false) the cursor with a display counter: the cursor is visible
