@@ -64,34 +64,38 @@ void Score::VolumeColumn(int pattern, int row, int channel, uint8_t command) {
   At(pattern, row, channel).Volume = command;
 }
 
+namespace {
+
+// The step letters of a drum line: accent, normal, ghost and soft hits, and hits that carry
+// an effect (retrigger, multi retrig, note cut, note delay).
+struct StepKind {
+  char Symbol;
+  uint8_t Volume;
+  char Letter;  // effect letter, 0 for none
+  uint8_t Param;
+};
+constexpr StepKind StepKinds[] = {
+    {'X', 64, 0, 0},         {'x', 48, 0, 0},         {'o', 32, 0, 0},
+    {'.', 20, 0, 0},         {'r', 40, 'E', 0x92},    {'m', 24, 'R', 0xA2},  // every 2 ticks, volume +2
+    {'c', 56, 'E', 0xC2},    {'d', 36, 'E', 0xD3},
+};
+
+const StepKind* FindStep(char symbol) {
+  for (const StepKind& kind : StepKinds)
+    if (kind.Symbol == symbol) return &kind;
+  return nullptr;
+}
+
+}  // namespace
+
 void Score::Steps(int pattern, int channel, uint8_t instrument, uint8_t note,
                   const std::string& steps, int from, int to) {
   if (to < 0) to = Rows(pattern);
   for (int row = from; row < to; ++row) {
-    char s = steps[size_t(row - from) % steps.size()];
-    switch (s) {
-      case 'X': Note(pattern, row, channel, note, instrument, 64); break;
-      case 'x': Note(pattern, row, channel, note, instrument, 48); break;
-      case 'o': Note(pattern, row, channel, note, instrument, 32); break;
-      case '.': Note(pattern, row, channel, note, instrument, 20); break;
-      case 'r':
-        Note(pattern, row, channel, note, instrument, 40);
-        Effect(pattern, row, channel, 'E', 0x92);
-        break;
-      case 'm':
-        Note(pattern, row, channel, note, instrument, 24);
-        Effect(pattern, row, channel, 'R', 0xA2);  // every 2 ticks, volume +2
-        break;
-      case 'c':
-        Note(pattern, row, channel, note, instrument, 56);
-        Effect(pattern, row, channel, 'E', 0xC2);
-        break;
-      case 'd':
-        Note(pattern, row, channel, note, instrument, 36);
-        Effect(pattern, row, channel, 'E', 0xD3);
-        break;
-      default: break;
-    }
+    const StepKind* kind = FindStep(steps[size_t(row - from) % steps.size()]);
+    if (!kind) continue;
+    Note(pattern, row, channel, note, instrument, kind->Volume);
+    if (kind->Letter) Effect(pattern, row, channel, kind->Letter, kind->Param);
   }
 }
 
