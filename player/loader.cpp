@@ -2,12 +2,27 @@
 // cells, instruments with envelopes, and samples as delta-decoded 16-bit data with loop guards.
 #include <algorithm>
 #include <bit>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "song.h"
 
 static_assert(std::endian::native == std::endian::little,
               "fields are read straight from the little-endian file into the records");
+
+// Why the last load was refused, in words a user can act on; empty after a load that succeeded.
+static char Refusal[160];
+
+bool Refuse(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(Refusal, sizeof Refusal, format, arguments);
+  va_end(arguments);
+  return false;
+}
+
+const char* SongLoadError() { return Refusal; }
 
 namespace {
 
@@ -86,7 +101,9 @@ bool LoadPatterns(Song& song, Source* source, uint32_t filePatterns) {
   PatternHeader header{};
   for (uint32_t p = 0; p < filePatterns; ++p) {
     Read(source, header.Bytes, sizeof header.Bytes);
-    if (header.Rows() > MaxPatternRows) return false;
+    if (header.Rows() > MaxPatternRows)
+      return Refuse("pattern %u has %u rows; this player takes at most %u", p, header.Rows(),
+                    MaxPatternRows);
     Pattern& pattern = song.Patterns[p];
     pattern.Rows = header.Rows();
     int32_t cells = pattern.Rows * song.NumChannels;
@@ -217,14 +234,17 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
   sample.Data = data;
 }
 
-bool LoadInstrument(Instrument& instrument, Source* source, uint64_t& sampleBudget) {
+// The instrument's number is the one trackers show, counted from 1.
+bool LoadInstrument(Instrument& instrument, int32_t number, Source* source, uint64_t& sampleBudget) {
   uint32_t start = uint32_t(SourceTell(source));
   uint32_t headerSize = 0;
   uint16_t numSamples = 0;
   Read(source, &headerSize, 4);
   SourceSeek(source, 23, 1);
   Read(source, &numSamples, 2);
-  if (numSamples > MaxSamplesPerInstrument) return false;
+  if (numSamples > MaxSamplesPerInstrument)
+    return Refuse("instrument %d has %u samples; this player takes at most %d", number, numSamples,
+                  MaxSamplesPerInstrument);
   instrument.NumSamples = numSamples;
   std::fill(std::begin(instrument.Samples), std::end(instrument.Samples), &DummySample);
   if (numSamples == 0) {
@@ -237,7 +257,8 @@ bool LoadInstrument(Instrument& instrument, Source* source, uint64_t& sampleBudg
   for (int32_t i = 0; i < numSamples; ++i) {
     instrument.Samples[i] = new Sample{};
     byteLengths[i] = ReadSampleHeader(*instrument.Samples[i], source);
-    if (byteLengths[i] > sampleBudget) return false;
+    if (byteLengths[i] > sampleBudget)
+      return Refuse("sample data of instrument %d runs past the end of the file", number);
     sampleBudget -= byteLengths[i];
   }
   for (int32_t i = 0; i < numSamples; ++i) ReadSampleData(*instrument.Samples[i], byteLengths[i], source);
@@ -247,7 +268,8 @@ bool LoadInstrument(Instrument& instrument, Source* source, uint64_t& sampleBudg
 }  // namespace
 
 bool LoadModule(Song& song, Source* source) {
-  if (!SignatureMatches(source)) return false;
+  Refusal[0] = '\0';
+  if (!SignatureMatches(source)) return Refuse("not an XM module (no \"%s\" signature)", Signature);
   uint64_t sampleBudget = 2 * uint64_t(SourceSize(source)) + SampleDataSlack;
   song.DefaultGlobalVolume = 64;
   uint32_t headerSize = 0;
@@ -266,8 +288,10 @@ bool LoadModule(Song& song, Source* source) {
   SeekTo(source, 60 + uint64_t(headerSize));
   // The channel table has 32 entries: a module with more channels (or a count that reads as
   // negative) is refused.
-  if (song.NumChannels < 0 || song.NumChannels > MaxChannels) return false;
-  if (filePatterns > MaxFilePatterns) return false;
+  if (song.NumChannels < 0 || song.NumChannels > MaxChannels)
+    return Refuse("%u channels; this player takes at most %d", uint16_t(song.NumChannels), MaxChannels);
+  if (filePatterns > MaxFilePatterns)
+    return Refuse("%u patterns; this player takes at most %u", filePatterns, MaxFilePatterns);
   // A tempo below 1 cannot be turned into a tick length: such a module plays at the
   // tracker's usual 125 BPM.
   if (song.DefaultBPM < 1) song.DefaultBPM = 125;
@@ -285,7 +309,7 @@ bool LoadModule(Song& song, Source* source) {
 
   song.Instruments = new Instrument[song.NumInstruments]();
   for (int32_t i = 0; i < song.NumInstruments; ++i) {
-    if (!LoadInstrument(song.Instruments[i], source, sampleBudget)) return false;
+    if (!LoadInstrument(song.Instruments[i], i + 1, source, sampleBudget)) return false;
   }
   return true;
 }

@@ -28,7 +28,10 @@ void MusicFree() {
 
 Song* SongLoad(const char* name) {
   Source* source = SourceOpen(name);
-  if (!source) return nullptr;
+  if (!source) {
+    Refuse("the module source '%s' cannot be opened", name ? name : "");
+    return nullptr;
+  }
   Song* song = new Song{};
   bool loaded = LoadModule(*song, source);
   SourceClose(source);

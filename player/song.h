@@ -263,6 +263,11 @@ bool SongFree(Song* song);
 // ---- Loader (loader.cpp) ----
 
 bool LoadModule(Song& song, Source* source);
+// Records why a load is refused and returns false, so a refusal reads `return Refuse(...)`.
+[[gnu::format(printf, 1, 2)]] bool Refuse(const char* format, ...);
+// Why the last SongLoad returned null, as one line for the user ("34 channels; this player
+// takes at most 32"); empty after a load that succeeded.
+const char* SongLoadError();
 
 // ---- Output device and mixing thread (output.cpp) ----
 

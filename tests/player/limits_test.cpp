@@ -3,6 +3,7 @@
 // and counts, order-table bounds; and mutated modules that must load or be refused, never crash.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "player_fixtures.h"
@@ -164,10 +165,11 @@ TEST(Limits, SamplesOf2To24ValuesAreCutAndTheRestIsSkipped) {
   EXPECT_EQ(FirstSample(song, 1).Data[0], 9 * 256);
 }
 
+// A module that loads has an empty reason; a refused one names what is wrong in words.
 struct CountCase {
   const char* what;
   XmModule module;
-  bool loads;
+  const char* refusal;  // null: it loads
 };
 
 XmModule WithSampleLengths(std::vector<uint32_t> lengths) {
@@ -194,24 +196,66 @@ XmModule WithRows(uint16_t rows) {
   return m;
 }
 
+XmModule WithChannels(uint16_t channels) {
+  XmModule m = EmptyModule();
+  m.StatedChannels = channels;
+  return m;
+}
+
+XmModule WithSignature(const char* signature) {
+  XmModule m = EmptyModule();
+  m.Signature = signature;
+  return m;
+}
+
+// Five instruments; the given one (counted from 1) states a sample count or a sample length.
+XmModule WithInstrument(int number, std::optional<uint16_t> sampleCount, std::optional<uint32_t> length) {
+  XmModule m = ModuleWithSamples({Sample8({1, 2})});
+  m.Instruments.resize(5, m.Instruments[0]);
+  XmInstrument& instrument = m.Instruments[size_t(number - 1)];
+  instrument.StatedSampleCount = sampleCount;
+  instrument.Samples[0].StatedLength = length;
+  return m;
+}
+
 class Counts : public testing::TestWithParam<CountCase> {};
 
-TEST_P(Counts, BeyondWhatTheFileCanDescribeAreRefused) {
-  SongPtr song = LoadXm(GetParam().module);
-  EXPECT_EQ(bool(song), GetParam().loads);
+TEST_P(Counts, BeyondWhatTheFileCanDescribeAreRefusedWithTheirReason) {
+  const CountCase& c = GetParam();
+  SongPtr song = LoadXm(c.module);
+  EXPECT_EQ(bool(song), c.refusal == nullptr) << c.what;
+  EXPECT_STREQ(SongLoadError(), c.refusal ? c.refusal : "") << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, Counts,
-    testing::Values(CountCase{"sample of 4 GB", WithSampleLengths({0xFFFFFFF0u}), false},
-                    CountCase{"two samples of 16 MB in a small file", WithSampleLengths({0xFFFFFF, 0xFFFFFF}), false},
-                    CountCase{"one sample cut off by 16 MB", WithSampleLengths({0xFFFFFF}), true},
-                    CountCase{"256 patterns", WithPatternCount(256), true},
-                    CountCase{"257 patterns", WithPatternCount(257), false},
-                    CountCase{"65535 patterns", WithPatternCount(65535), false},
-                    CountCase{"256 rows", WithRows(256), true},
-                    CountCase{"257 rows", WithRows(257), false},
-                    CountCase{"0 rows", WithRows(0), true}));
+    testing::Values(
+        CountCase{"sample of 4 GB", WithSampleLengths({0xFFFFFFF0u}),
+                  "sample data of instrument 1 runs past the end of the file"},
+        CountCase{"two samples of 16 MB in a small file", WithSampleLengths({0xFFFFFF, 0xFFFFFF}),
+                  "sample data of instrument 1 runs past the end of the file"},
+        CountCase{"one sample cut off by 16 MB", WithSampleLengths({0xFFFFFF}), nullptr},
+        CountCase{"a huge sample in instrument 5", WithInstrument(5, std::nullopt, 0xFFFFFFF0u),
+                  "sample data of instrument 5 runs past the end of the file"},
+        CountCase{"23 samples in instrument 3", WithInstrument(3, 23, std::nullopt),
+                  "instrument 3 has 23 samples; this player takes at most 16"},
+        CountCase{"256 patterns", WithPatternCount(256), nullptr},
+        CountCase{"257 patterns", WithPatternCount(257), "257 patterns; this player takes at most 256"},
+        CountCase{"65535 patterns", WithPatternCount(65535), "65535 patterns; this player takes at most 256"},
+        CountCase{"256 rows", WithRows(256), nullptr},
+        CountCase{"257 rows", WithRows(257), "pattern 0 has 257 rows; this player takes at most 256"},
+        CountCase{"0 rows", WithRows(0), nullptr},
+        CountCase{"34 channels", WithChannels(34), "34 channels; this player takes at most 32"},
+        CountCase{"65535 channels", WithChannels(0xFFFF), "65535 channels; this player takes at most 32"},
+        CountCase{"another signature", WithSignature("Extended Module! "),
+                  "not an XM module (no \"Extended Module: \" signature)"}));
+
+TEST(Limits, AnEmptyOrShortFileIsNotAModule) {
+  for (std::vector<uint8_t> bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{'E', 'x', 't'}}) {
+    EXPECT_FALSE(LoadBytes(bytes));
+    EXPECT_STREQ(SongLoadError(), "not an XM module (no \"Extended Module: \" signature)");
+  }
+}
 
 TEST(Limits, InstrumentsPast128AreNotRead) {
   XmModule m = ModuleWithSamples({Sample8({1, 2})});

@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
       ours = ours < 0 ? used : std::min(ours, used);
     }
     if (ours < 0) {
-      std::printf("%-28s refused\n", name.c_str());
+      std::printf("%-28s refused: %s\n", name.c_str(), SongLoadError());
       continue;
     }
     ours = std::max(ours, 1e-9);

@@ -1,11 +1,12 @@
 // xmrender: plays an XM module from order 0 through the player's block path and writes what the
 // sound device would hear as a 44100 Hz 16-bit stereo WAV file.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,26 @@ const char Usage[] =
     "usage: xmrender IN.xm OUT.wav [--seconds S]\n"
     "Renders S seconds (default 60) of the module from order 0 as a 44100 Hz 16-bit stereo WAV.\n";
 
+// Reads a whole file; on failure prints one line that names the file and the reason.
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    std::fprintf(stderr, "xmrender: %s: is a directory\n", path);
+    return false;
+  }
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::fprintf(stderr, "xmrender: %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  uint8_t chunk[1 << 16];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  bool failed = std::ferror(file) || bytes.size() > UINT32_MAX;
+  int reason = errno;
+  std::fclose(file);
+  if (failed) std::fprintf(stderr, "xmrender: %s: %s\n", path, bytes.size() > UINT32_MAX ? "too large" : std::strerror(reason));
+  return !failed;
 }
 
 void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
@@ -86,13 +102,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadFile(paths[0], bytes) || bytes.size() > UINT32_MAX) {
-    std::fprintf(stderr, "xmrender: cannot read %s\n", paths[0]);
-    return 1;
-  }
+  if (!ReadFile(paths[0], bytes)) return 1;
   Song* song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
   if (!song) {
-    std::fprintf(stderr, "xmrender: %s is not an XM module this player accepts\n", paths[0]);
+    std::fprintf(stderr, "%s: %s\n", paths[0], SongLoadError());
     return 1;
   }
   uint32_t frames = uint32_t(std::lround(seconds * MixRate));
