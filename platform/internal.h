@@ -18,6 +18,9 @@ void MessagesForgetWindow(Window* window);
 // recorded in the report), so that the poll posts MessageQuit.
 bool VirtualLimitReached();
 
+// Whether DisplaySetMode must answer false: a virtual run set to refuse display modes.
+bool VirtualRefusesDisplayModes();
+
 // Called by MessagePeek in virtual mode when the queue and the due timers are empty; the
 // second such poll in a row with no swap or sleep between moves the clock to nextDueNs
 // (or one frame step when no timer runs, nextDueNs < 0). True when the clock moved.

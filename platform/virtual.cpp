@@ -84,6 +84,8 @@ bool VirtualLimitReached() {
   return true;
 }
 
+bool VirtualRefusesDisplayModes() { return VirtualModeOn() && state.settings.refuseDisplayModes; }
+
 bool VirtualIdlePoll(int64_t nextDueNs) {
   if (!state.idlePollPending) {
     state.idlePollPending = true;

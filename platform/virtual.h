@@ -35,6 +35,7 @@ struct VirtualSettings {
   void (*onSwap)(const SwapInfo& info, void* user);  // after each presented frame; may be null
   void* user;
   bool recordAudio;          // the virtual sound device keeps everything it plays
+  bool refuseDisplayModes;   // DisplaySetMode answers false, as a display without the mode
 };
 
 // What a virtual run did.

@@ -18,6 +18,9 @@ struct WindowDesc {
   void* createParam;         // handed to the procedure as lParam of MessageCreate
   bool visible;              // shown at once; otherwise WindowShow shows it
   bool borderless;           // no caption or border (a popup window)
+  bool outerSize;            // width and height are the outer size, caption and border
+                             // included, and the client area gets what is left; where the
+                             // window system reports no frame (offscreen) the client gets all
 };
 
 // Creates the window. The procedure receives MessageCreate (lParam = createParam), then
@@ -50,8 +53,8 @@ void WindowSize(Window* window, int* width, int* height);
 // Asks for a full-screen display mode (width x height x bits). The desktop resolution never
 // changes: windows go desktop-sized and borderless, and the program's screen gets exactly this
 // size. Applies to the windows that exist and to those made later. False (and nothing changes)
-// when it cannot be done: no display, no full-screen window, no framebuffer objects, or bits
-// other than 16, 24 or 32. Main thread.
+// when it cannot be done: no display, no full-screen window, no framebuffer objects, bits
+// other than 16, 24 or 32, or a virtual run set to refuse display modes. Main thread.
 bool DisplaySetMode(int width, int height, int bits);
 
 // Leaves full screen: windows return to their own client size. Main thread.

@@ -33,6 +33,8 @@ struct Window {
   void* userData;
   int clientWidth;
   int clientHeight;
+  int outerWidth;   // the outer size asked for, 0 when the client size was asked for
+  int outerHeight;
   bool borderless;
   bool destroying;
   GlContext* context;
@@ -238,6 +240,22 @@ void HandleEvent(const SDL_Event& event) {
   }
 }
 
+// A window asked for by its outer size gives the caption and border their room out of it,
+// once the window system reports them (some report them only after the window is shown).
+// True when the client size changed.
+bool ApplyOuterSize(Window* window) {
+  if (window->outerWidth <= 0 || window->borderless || backend.mode.active) return false;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) return false;
+  const int width = std::max(1, window->outerWidth - left - right);
+  const int height = std::max(1, window->outerHeight - top - bottom);
+  if (width == window->clientWidth && height == window->clientHeight) return false;
+  window->clientWidth = width;
+  window->clientHeight = height;
+  SDL_SetWindowSize(window->sdl, width, height);
+  return true;
+}
+
 void ReleaseContext(GlContext* context) {
   if (!context) return;
   if (context->window && IsLive(context->window)) {
@@ -275,7 +293,12 @@ Window* WindowCreate(const WindowDesc& desc) {
     std::fprintf(stderr, "platform: cannot create a window: %s\n", SDL_GetError());
     return nullptr;
   }
-  Window* window = new Window{sdl, desc.proc, nullptr, width, height, desc.borderless, false, nullptr};
+  Window* window = new Window{sdl, desc.proc, nullptr, width, height, 0, 0, desc.borderless, false, nullptr};
+  if (desc.outerSize) {
+    window->outerWidth = width;
+    window->outerHeight = height;
+    ApplyOuterSize(window);
+  }
   backend.windows.push_back(window);
   MessageSend(window, MessageCreate, 0, reinterpret_cast<intptr_t>(desc.createParam));
   if (IsLive(window)) ReportSize(window, true);
@@ -300,10 +323,12 @@ void WindowShow(Window* window) {
   if (!IsLive(window)) return;
   SDL_ShowWindow(window->sdl);
   SDL_RaiseWindow(window->sdl);
+  if (ApplyOuterSize(window)) ReportSize(window, false);
 }
 
 void WindowSetSize(Window* window, int width, int height) {
   if (!IsLive(window) || width <= 0 || height <= 0) return;
+  window->outerWidth = window->outerHeight = 0;
   window->clientWidth = width;
   window->clientHeight = height;
   if (!backend.mode.active) SDL_SetWindowSize(window->sdl, width, height);
@@ -339,6 +364,7 @@ intptr_t MessageSend(Window* window, uint32_t type, uintptr_t wParam, intptr_t l
 bool DisplaySetMode(int width, int height, int bits) {
   if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
   if (bits != 16 && bits != 24 && bits != 32) return false;
+  if (VirtualRefusesDisplayModes()) return false;
   if (!EnsureVideo() || SDL_GetNumVideoDisplays() < 1 || !FramebufferObjectsAvailable()) return false;
   for (Window* window : backend.windows) {
     if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {

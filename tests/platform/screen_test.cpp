@@ -143,6 +143,52 @@ TEST_F(Screens, FullScreenGivesTheProgramExactlyTheModeItAskedFor) {
   EXPECT_EQ(width, 640);
 }
 
+TEST_F(Screens, AVirtualRunCanRefuseEveryDisplayMode) {
+  VirtualSettings settings{};
+  settings.refuseDisplayModes = true;
+  StartVirtual(settings);
+  EXPECT_FALSE(DisplaySetMode(800, 600, 32));
+  EXPECT_FALSE(DisplayIsFullScreen());
+  Window* window = MakeGlWindow(320, 240);
+  ASSERT_NE(window, nullptr);
+  int width = 0, height = 0;
+  WindowSize(window, &width, &height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+}
+
+// A window asked for by its outer size never gets a larger client area; the offscreen driver
+// reports no frame, so there the client area is the whole outer size.
+TEST_F(Screens, AWindowOfAnOuterSizeKeepsItsClientAreaInside) {
+  WindowDesc desc{};
+  desc.caption = "outer";
+  desc.width = 800;
+  desc.height = 600;
+  desc.proc = RecordingProc;
+  desc.outerSize = true;
+  Window* window = WindowCreate(desc);
+  ASSERT_NE(window, nullptr);
+  windows_.push_back(window);
+  WindowShow(window);
+  int width = 0, height = 0;
+  WindowSize(window, &width, &height);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+  EXPECT_LE(width, 800);
+  EXPECT_LE(height, 600);
+  // The size the program hears of is the size it sees.
+  ASSERT_GE(ReceivedMessages().size(), 2u);
+  const Received& size = ReceivedMessages()[1];
+  EXPECT_EQ(size.type, MessageSize);
+  EXPECT_LE(LowWord(size.lParam), 800);
+  // A client size asked for later is taken as it stands.
+  WindowSetSize(window, 640, 480);
+  WindowShow(window);
+  WindowSize(window, &width, &height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+}
+
 struct FitCase {
   int screenWidth, screenHeight, windowWidth, windowHeight;
   int x, y, width, height;

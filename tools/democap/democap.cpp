@@ -12,6 +12,7 @@
 #include "Init.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
+#include "zimbrel_show.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Program {
 };
 constexpr Program Programs[] = {
     {"Engine", EngineEntry},
+    {"zimbrel", zimbrel::ZimbrelEntry},
 };
 
 constexpr int64_t NsPerSecond = 1000000000;

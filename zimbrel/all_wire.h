@@ -1,0 +1,29 @@
+// The line primitives every scene and every letter is made of: the wire cube, the ring and
+// the scatter of a point. Immediate-mode GL_LINES in the current matrix, colour and blend mode.
+#pragma once
+#include <cstdint>
+
+namespace zimbrel {
+
+struct Point2 {
+  float X, Y;
+};
+
+// The 12 edges of an axis-aligned cube centred on (x, y, z).
+void DrawWireCube(float x, float y, float z, float edge);
+
+// The most segments a ring has room for.
+constexpr uint16_t RingMaxSegments = 36;
+
+// A closed circle of straight lines in the plane z = 0; its first point lies at 360 / segments
+// degrees, not at 0. Draws nothing for 0 segments; more than RingMaxSegments draw that many.
+void DrawRing(uint16_t segments, float cx, float cy, float radius);
+
+// The points a ring is drawn through, P1 .. P(segments + 1); returns how many segments.
+uint16_t RingPoints(uint16_t segments, float cx, float cy, float radius, Point2 points[RingMaxSegments + 1]);
+
+// The point moved by radius in the direction of the angle: 0 degrees straight up the screen
+// (y points down), 90 degrees to the left.
+Point2 ScatterPoint(Point2 point, float degrees, float radius);
+
+}  // namespace zimbrel
