@@ -6,12 +6,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "render.h"
+#include "toolkit.h"
 
 #ifdef XMBENCH_LIBXMP
 #include <xmp.h>
@@ -27,7 +26,8 @@ const char Usage[] =
     "Renders S seconds (default 60) of each module at 44100 Hz stereo, with linear interpolation,\n"
     "and prints seconds of music per CPU second for this player and each peer library built in.\n"
     "Each render runs N times (default 3) and the fastest counts, so a busy machine disturbs less.\n"
-    "Without modules it reads the .xm files of " XMBENCH_DEFAULT_DIR ".\n";
+    "A directory stands for the .xm files in it. A file that cannot be read or is refused is named\n"
+    "on standard error and the run ends with status 1.\n";
 
 constexpr int Peers = 2;
 const char* const PeerNames[Peers] = {"libxmp", "libopenmpt"};
@@ -121,11 +121,12 @@ bool PeerBuiltIn(int peer) {
   return false;
 }
 
-void AddPath(const std::filesystem::path& path, std::vector<std::string>& files) {
+// False, with one line on standard error, for a directory that holds no module.
+bool AddPath(const std::filesystem::path& path, std::vector<std::string>& files) {
   std::error_code error;
   if (!std::filesystem::is_directory(path, error)) {
     files.push_back(path.string());
-    return;
+    return true;
   }
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
@@ -135,6 +136,8 @@ void AddPath(const std::filesystem::path& path, std::vector<std::string>& files)
   }
   std::sort(found.begin(), found.end());
   files.insert(files.end(), found.begin(), found.end());
+  if (found.empty()) std::fprintf(stderr, "xmbench: %s: no .xm files in this directory\n", path.c_str());
+  return !found.empty();
 }
 
 struct Totals {
@@ -163,33 +166,37 @@ void PrintRow(const char* name, double music, double ours, const double* peers) 
 int main(int argc, char** argv) {
   double seconds = 60;
   std::vector<std::string> files;
+  bool named = false;   // modules or directories were given
+  bool failed = false;  // something named could not be used: the run ends with status 1
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(Usage, stdout);
       return 0;
     }
-    if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
-      Repeats = std::max(1, std::atoi(argv[++i]));
+    if (!std::strcmp(argv[i], "--repeat")) {
+      double repeats = 0;
+      if (!OptionNumber("xmbench", argc, argv, i, 1, 1000, &repeats)) return 2;
+      Repeats = int(repeats);
       continue;
     }
     if (!std::strcmp(argv[i], "--no-peers")) {
       PeersWanted = false;
       continue;
     }
-    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
-      seconds = std::atof(argv[++i]);
-      if (!(seconds > 0)) {
-        std::fputs(Usage, stderr);
-        return 1;
-      }
+    if (!std::strcmp(argv[i], "--seconds")) {
+      if (!OptionNumber("xmbench", argc, argv, i, 0.001, 86400, &seconds)) return 2;
       continue;
     }
-    AddPath(argv[i], files);
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::fprintf(stderr, "xmbench: unknown option %s\n", argv[i]);
+      return 2;
+    }
+    named = true;
+    if (!AddPath(argv[i], files)) failed = true;
   }
-  if (files.empty()) AddPath(XMBENCH_DEFAULT_DIR, files);
-  if (files.empty()) {
+  if (!named) {
     std::fputs(Usage, stderr);
-    return 1;
+    return 2;
   }
   int64_t frames = int64_t(seconds * MixRate);
   std::printf("%-28s %8s %10s", "module", "seconds", "ours x");
@@ -198,17 +205,23 @@ int main(int argc, char** argv) {
   std::printf("\n");
   Totals totals;
   for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(file, bytes, error)) {
+      std::fprintf(stderr, "xmbench: %s\n", error.c_str());
+      failed = true;
+      continue;
+    }
     std::string name = std::filesystem::path(file).filename().string();
     double ours = -1;
-    for (int r = 0; r < Repeats && (in || in.eof()); ++r) {
+    for (int r = 0; r < Repeats; ++r) {
       double used = RenderOurs(bytes, frames);
       if (used < 0) break;
       ours = ours < 0 ? used : std::min(ours, used);
     }
     if (ours < 0) {
-      std::printf("%-28s refused: %s\n", name.c_str(), SongLoadError());
+      std::fprintf(stderr, "xmbench: %s: %s\n", file.c_str(), SongLoadError());
+      failed = true;
       continue;
     }
     ours = std::max(ours, 1e-9);
@@ -230,7 +243,7 @@ int main(int argc, char** argv) {
     totals.ours += ours;
     PrintRow(name.c_str(), seconds, ours, peers);
   }
-  if (totals.ours <= 0) return 1;
+  if (totals.ours <= 0) return 1;  // nothing was rendered
   std::printf("%-28s %8.1f %10.1f", "total", totals.music, totals.music / totals.ours);
   for (int p = 0; p < Peers; ++p) {
     if (!PeerBuiltIn(p)) continue;
@@ -242,5 +255,5 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("\n");
-  return 0;
+  return failed ? 1 : 0;
 }

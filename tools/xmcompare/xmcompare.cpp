@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wavread.h"
+#include "toolkit.h"
 
 namespace {
 
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: xmcompare A.wav B.wav [seconds]\n");
     return 2;
   }
-  StereoWave a, b;
+  StereoAudio a, b;
   std::string error;
-  if (!ReadWave(argv[1], a, error) || !ReadWave(argv[2], b, error)) {
+  if (!ReadAudio(argv[1], a, error) || !ReadAudio(argv[2], b, error)) {
     std::fprintf(stderr, "xmcompare: %s\n", error.c_str());
     return 1;
   }
@@ -90,7 +90,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   size_t frames = std::min(a.Left.size(), b.Left.size());
-  if (argc == 4) frames = std::min(frames, size_t(std::max(0.0, std::atof(argv[3])) * a.SampleRate));
+  if (argc == 4) {
+    int at = 2;
+    double seconds = 0;
+    if (!OptionNumber("xmcompare", argc, argv, at, 0, 86400, &seconds)) return 2;
+    frames = std::min(frames, size_t(seconds * a.SampleRate));
+  }
   size_t window = size_t(a.SampleRate) / 50;
   double windowSeconds = double(window) / a.SampleRate;
   std::printf("compared %.2f s in %zu windows of 20 ms\n", double(frames) / a.SampleRate, frames / window);

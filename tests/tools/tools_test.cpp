@@ -1,0 +1,97 @@
+// The tools given input they cannot use: an empty file, a directory, a file that cannot be read,
+// a module the player refuses. Each says so in one line and ends with status 1.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "song.h"
+#include "xmwriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string output;  // standard error, or both streams
+};
+
+Result RunTool(const std::string& command, bool errorsOnly = true) {
+  Result result;
+  std::FILE* pipe = popen((command + (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1")).c_str(), "r");
+  if (!pipe) return result;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Tool(const char* name) { return std::string(TOOLS_BIN) + "/" + name; }
+
+class Tools : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tools_test_" + std::to_string(getpid()));
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "empty.xm").close();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+// A file that opens but cannot be read, whoever runs the test: the process's own memory
+// from address 0 answers every read with an I/O error.
+const char* const Unreadable = "/proc/self/mem";
+
+TEST_F(Tools, UnusableInputGivesOneLineAndStatusOne) {
+  const std::string inputs[] = {Path("empty.xm"), Path("folder"), Unreadable};
+  for (const std::string& input : inputs) {
+    const std::string commands[] = {
+        Tool("xmrender") + " " + input + " " + Path("out.wav"),
+        Tool("xmbench") + " --no-peers --repeat 1 --seconds 0.1 " + input,
+        Tool("xmcompare") + " " + input + " " + input,
+    };
+    for (const std::string& command : commands) {
+      Result result = RunTool(command);
+      EXPECT_EQ(result.status, 1) << command << "\n" << result.output;
+      EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << command << "\n" << result.output;
+    }
+  }
+  EXPECT_FALSE(fs::exists(Path("out.wav")));
+}
+
+TEST_F(Tools, XmrenderNamesTheFileAndWhyItIsRefused) {
+  XmModule module = XmSimpleModule(XmMakePattern(64, 2), {});
+  module.StatedChannels = 34;
+  ASSERT_TRUE(XmWriteFile(module, Path("song.xm")));
+  Result result = RunTool(Tool("xmrender") + " " + Path("song.xm") + " " + Path("out.wav"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "xmrender: " + Path("song.xm") + ": 34 channels; this player takes at most 32\n");
+  EXPECT_FALSE(fs::exists(Path("out.wav")));
+}
+
+TEST_F(Tools, XmrenderWritesTheFormatItsOutputNames) {
+  XmPattern pattern = XmMakePattern(16, 1);
+  XmAt(pattern, 0, 0) = XmCell{XmNote("C-4"), 1, 0, 0, 0};
+  ASSERT_TRUE(XmWriteFile(XmSimpleModule(pattern, {XmSingleSampleInstrument(XmSineWave())}), Path("tone.xm")));
+  for (const char* name : {"tone.wav", "tone.flac"}) {
+    Result result = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path(name) + " --seconds 0.5");
+    EXPECT_EQ(result.status, 0) << result.output;
+  }
+  // Both hold the same 16-bit samples: xmcompare finds them identical.
+  Result compared = RunTool(Tool("xmcompare") + " " + Path("tone.wav") + " " + Path("tone.flac"), false);
+  EXPECT_EQ(compared.status, 0);
+  EXPECT_NE(compared.output.find("left  correlation 1.0000, largest level difference +0.0 dB"), std::string::npos)
+      << compared.output;
+  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("tone.mp3")).status, 1);
+  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").status, 2);
+}
+
+}  // namespace

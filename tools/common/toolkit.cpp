@@ -1,0 +1,125 @@
+// The tools' shared file, option and audio helpers: plain C stdio for files, libsndfile for
+// audio, and messages that say in one line which file failed and why.
+#include "toolkit.h"
+
+#include <sndfile.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+std::string Extension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// The container and encoding for a file name, or 0 when the extension names none we write.
+int FormatFor(const std::string& path) {
+  std::string extension = Extension(path);
+  if (extension == ".wav") return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  if (extension == ".flac") return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  if (extension == ".ogg") return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+  return 0;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = path + ": is a directory";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes.clear();
+  uint8_t chunk[1 << 16];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  int reason = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (reason != 0) error = path + ": " + std::strerror(reason);
+  return reason == 0;
+}
+
+bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, double max, double* value) {
+  const char* option = argv[i];
+  if (i + 1 >= argc) {
+    std::fprintf(stderr, "%s: %s needs a value\n", tool, option);
+    return false;
+  }
+  const char* text = argv[++i];
+  char* end = nullptr;
+  double number = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(number >= min && number <= max)) {
+    std::fprintf(stderr, "%s: %s needs a number from %g to %g, not '%s'\n", tool, option, min, max, text);
+    return false;
+  }
+  *value = number;
+  return true;
+}
+
+bool WriteAudio(const std::string& path, const int16_t* samples, size_t frames, int rate,
+                std::string& error) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 2;
+  info.format = FormatFor(path);
+  if (info.format == 0) {
+    error = path + ": name it .wav, .flac or .ogg";
+    return false;
+  }
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) {
+    error = path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  sf_count_t written = sf_writef_short(file, samples, sf_count_t(frames));
+  bool ok = written == sf_count_t(frames) && sf_error(file) == SF_ERR_NO_ERROR;
+  if (!ok) error = path + ": " + sf_strerror(file);
+  if (sf_close(file) != 0 && ok) {
+    ok = false;
+    error = path + ": could not be completed";
+  }
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}
+
+bool ReadAudio(const std::string& path, StereoAudio& audio, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = path + ": is a directory";
+    return false;
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    error = path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  constexpr sf_count_t ChunkFrames = 4096;
+  std::vector<float> chunk(size_t(ChunkFrames) * size_t(info.channels));
+  audio.SampleRate = info.samplerate;
+  audio.Left.clear();
+  audio.Right.clear();
+  sf_count_t got;
+  while ((got = sf_readf_float(file, chunk.data(), ChunkFrames)) > 0) {
+    for (sf_count_t i = 0; i < got; ++i) {
+      const float* frame = chunk.data() + i * info.channels;
+      audio.Left.push_back(frame[0]);
+      audio.Right.push_back(info.channels > 1 ? frame[1] : frame[0]);
+    }
+  }
+  bool ok = sf_error(file) == SF_ERR_NO_ERROR;
+  if (!ok) error = path + ": " + sf_strerror(file);
+  sf_close(file);
+  return ok;
+}
