@@ -63,6 +63,11 @@ void DisplayRestoreMode();
 // Whether a full-screen mode is in force. Main thread.
 bool DisplayIsFullScreen();
 
+// Size of the desktop as a program sees it: the full-screen mode's size while one is in
+// force (as after a real mode switch), otherwise the real desktop resolution; 0 x 0 where
+// there is no display. Main thread.
+void DisplayDesktopSize(int* width, int* height);
+
 // Pixel format the program asks for. A depth buffer is always present, also for depthBits 0.
 struct PixelFormatDesc {
   int colorBits;  // 0: 32

@@ -390,6 +390,19 @@ void DisplayRestoreMode() {
 
 bool DisplayIsFullScreen() { return backend.mode.active; }
 
+void DisplayDesktopSize(int* width, int* height) {
+  *width = *height = 0;
+  if (backend.mode.active) {
+    *width = backend.mode.width;
+    *height = backend.mode.height;
+    return;
+  }
+  SDL_DisplayMode desktop{};
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return;
+  *width = desktop.w;
+  *height = desktop.h;
+}
+
 GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
   if (!IsLive(window)) return nullptr;
   if (window->context) ReleaseContext(window->context);

@@ -11,6 +11,7 @@
 #include "Init.h"
 #include "MainEngine.h"
 #include "defs.h"
+#include "../short_run.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
 #include "player/device.h"
@@ -299,43 +300,16 @@ TEST(EngineShow, AStallOverTheLastBeatStillEndsTheShow) {
   EXPECT_FALSE(report.limitReached);
 }
 
-// A short run that a message ends: the run's frames and whether the limit had to stop it.
-struct ShortRun {
-  int64_t Frames;
-  bool LimitReached;
-};
-
-struct Poster {
-  uint32_t Message;
-  uintptr_t WParam;
-  int64_t AtFrame;
-};
-
-ShortRun RunUntilMessage(Poster poster) {
-  VirtualSettings settings{};
-  settings.timeLimitNs = 3LL * 1000000000;
-  settings.user = &poster;
-  settings.onSwap = [](const SwapInfo& info, void* user) {
-    const Poster& post = *static_cast<const Poster*>(user);
-    if (info.frame == post.AtFrame) MessagePost(info.window, post.Message, post.WParam, 0);
-  };
-  VirtualModeEnable(settings);
-  EngineEntry();
-  VirtualReport report = VirtualModeReport();
-  VirtualModeDisable();
-  return {report.frames, report.limitReached};
-}
-
 TEST(EngineShow, EscapeEndsTheShowAndOtherKeysDoNot) {
-  ShortRun esc = RunUntilMessage({MessageKeyDown, KeyEscape, 10});
+  ShortRun esc = RunUntilMessage(EngineEntry, {MessageKeyDown, KeyEscape, 10});
   EXPECT_FALSE(esc.LimitReached);
   EXPECT_LE(esc.Frames, 12);
-  ShortRun other = RunUntilMessage({MessageKeyDown, KeySpace, 10});
+  ShortRun other = RunUntilMessage(EngineEntry, {MessageKeyDown, KeySpace, 10});
   EXPECT_TRUE(other.LimitReached);
 }
 
 TEST(EngineShow, FontBlocksTakeTheFirstListNamesOfTheFreshContext) {
-  RunUntilMessage({MessageKeyDown, KeyEscape, 1});
+  RunUntilMessage(EngineEntry, {MessageKeyDown, KeyEscape, 1});
   // Large font 1..96, whose first four names the cube and frame lists then take; small 97..192.
   EXPECT_EQ(LargeFontBase, 1u);
   EXPECT_EQ(SmallFontBase, 97u);
@@ -343,7 +317,7 @@ TEST(EngineShow, FontBlocksTakeTheFirstListNamesOfTheFreshContext) {
 }
 
 TEST(EngineShow, ClosingTheWindowEndsTheShow) {
-  ShortRun closed = RunUntilMessage({MessageClose, 0, 10});
+  ShortRun closed = RunUntilMessage(EngineEntry, {MessageClose, 0, 10});
   EXPECT_FALSE(closed.LimitReached);
   EXPECT_LE(closed.Frames, 12);
 }

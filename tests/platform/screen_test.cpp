@@ -1,5 +1,6 @@
 // Windows with no display: the screen the program draws into, swap with its frame step,
 // PNG captures read back exactly, and full-screen modes that never touch the desktop.
+#include <SDL.h>
 #include <png.h>
 
 #include <GL/gl.h>
@@ -187,6 +188,24 @@ TEST_F(Screens, AWindowOfAnOuterSizeKeepsItsClientAreaInside) {
   WindowSize(window, &width, &height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
+}
+
+TEST_F(Screens, DesktopIsTheFullScreenModeWhileOneIsInForce) {
+  int width = 0, height = 0;
+  DisplayDesktopSize(&width, &height);
+  // The desktop the window system reports, read past the platform once its video is up.
+  SDL_DisplayMode real{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &real), 0);
+  EXPECT_EQ(width, real.w);
+  EXPECT_EQ(height, real.h);
+  ASSERT_TRUE(DisplaySetMode(800, 600, 32));
+  DisplayDesktopSize(&width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  DisplayRestoreMode();
+  DisplayDesktopSize(&width, &height);
+  EXPECT_EQ(width, real.w);
+  EXPECT_EQ(height, real.h);
 }
 
 struct FitCase {

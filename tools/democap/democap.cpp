@@ -1,5 +1,7 @@
 // democap: runs a show's own entry in the platform's virtual mode with no display, and saves
 // one frame, every frame, or a frame-rate benchmark of the whole run.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/virtual.h"
 #include "zimbrel_show.h"
+#include "spine.h"
 
 namespace {
 
@@ -24,6 +27,7 @@ struct Program {
 constexpr Program Programs[] = {
     {"Engine", EngineEntry},
     {"zimbrel", zimbrel::ZimbrelEntry},
+    {"quindar", QuindarEntry},
 };
 
 constexpr int64_t NsPerSecond = 1000000000;
@@ -68,6 +72,7 @@ struct FrameStamp {
 };
 
 struct RunState {
+  bool FinishFrames = false;  // the benchmark waits for each frame's drawing to complete
   int64_t StopAtNs = -1;
   bool StopPosted = false;
   std::vector<FrameStamp> Stamps;
@@ -145,6 +150,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
 
 void OnSwap(const SwapInfo& info, void* user) {
   RunState& run = *static_cast<RunState*>(user);
+  // A software renderer may queue frames it has not drawn yet; a benchmark counts them
+  // only once drawn, or a later frame pays for them all.
+  if (run.FinishFrames) glFinish();
   run.Stamps.push_back({info.timeNs, std::chrono::steady_clock::now()});
   // The platform has saved this frame before the hook runs; the program then quits.
   if (run.StopAtNs >= 0 && info.timeNs >= run.StopAtNs && !run.StopPosted) {
@@ -209,6 +217,7 @@ int main(int argc, char** argv) {
   }
 
   RunState run;
+  run.FinishFrames = options.Bench;
   run.Stamps.reserve(static_cast<size_t>(options.LimitSeconds * options.FramesPerSecond) + 16);
   std::vector<CaptureRequest> captures;
   for (size_t i = 0; i < options.PngPaths.size(); ++i) {
