@@ -44,8 +44,9 @@ const char* const Usage =
     "  --limit SECONDS             stop the program at this virtual time (default 600)\n"
     "  --fps N                     virtual frames per second (default 60)\n"
     "  --bench                     also print frames per second measured in wall-clock\n"
-    "                              time for each virtual second: median and slowest; the\n"
-    "                              program then runs to its end even with --at\n"
+    "                              time for each virtual second: median and slowest, each\n"
+    "                              frame drawn to completion; and the cost of the first\n"
+    "                              frames; the program then runs to its end even with --at\n"
     "  --help                      this text\n"
     "\n"
     "Without --at it runs until the program ends by itself or reaches the limit, and prints\n"
@@ -177,7 +178,18 @@ std::vector<double> FramesPerVirtualSecond(const std::vector<FrameStamp>& stamps
   return rates;
 }
 
-void PrintBench(const std::vector<FrameStamp>& stamps) {
+// Wall-clock milliseconds of each frame, from the previous swap (the first from the start of
+// the program, so that it includes the start-up).
+std::vector<double> FrameCosts(std::chrono::steady_clock::time_point start, const std::vector<FrameStamp>& stamps) {
+  std::vector<double> costs;
+  for (const FrameStamp& stamp : stamps) {
+    costs.push_back(std::chrono::duration<double, std::milli>(stamp.Wall - start).count());
+    start = stamp.Wall;
+  }
+  return costs;
+}
+
+void PrintBench(std::chrono::steady_clock::time_point start, const std::vector<FrameStamp>& stamps) {
   std::vector<double> rates = FramesPerVirtualSecond(stamps);
   if (rates.empty()) {
     std::printf("bench: too few frames to measure\n");
@@ -197,6 +209,12 @@ void PrintBench(const std::vector<FrameStamp>& stamps) {
   std::fprintf(stderr, "bench: by virtual second:");
   for (double rate : rates) std::fprintf(stderr, " %.0f", rate);
   std::fprintf(stderr, "\n");
+  // The first frames are where a show prepares what it draws.
+  std::vector<double> costs = FrameCosts(start, stamps);
+  size_t slowestFrame = std::max_element(costs.begin(), costs.end()) - costs.begin();
+  std::printf("bench: first frames (ms, the first from the start):");
+  for (size_t i = 0; i < std::min<size_t>(costs.size(), 4); ++i) std::printf(" %.1f", costs[i]);
+  std::printf("; slowest frame %.1f ms (frame %zu)\n", costs[slowestFrame], slowestFrame);
 }
 
 }  // namespace
@@ -234,11 +252,12 @@ int main(int argc, char** argv) {
   settings.user = &run;
 
   VirtualModeEnable(settings);
+  const auto start = std::chrono::steady_clock::now();
   options.Show->Entry();
   VirtualReport report = VirtualModeReport();
   VirtualModeDisable();
 
-  if (options.Bench) PrintBench(run.Stamps);
+  if (options.Bench) PrintBench(start, run.Stamps);
   if (report.captureFailures > 0) {
     std::fprintf(stderr, "democap: %d PNG files could not be written\n", report.captureFailures);
     return 1;
