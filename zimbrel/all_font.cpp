@@ -2,8 +2,6 @@
 // layout of a text line, and the decimal text of a number.
 #include "all_font.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -66,16 +64,14 @@ const char* GlyphOf(unsigned char c) {
 }  // namespace
 
 int32_t DrawGlyph(const char* glyph, float originX, float originY, float cell, float scatter, float gain) {
-  glPushMatrix();
-  glTranslatef(originX, originY, 0);
   const size_t length = std::strlen(glyph);
   const float step = 360.0f / static_cast<float>(length);
   int32_t column = 0, row = 0, run = 0, widest = 0;
   for (size_t k = 0; k < length; ++k) {
     switch (glyph[k]) {
       case '#': {
-        const Point2 q = ScatterPoint(Point2{column * cell, row * cell}, k * step, scatter * gain);
-        DrawWireCube(q.X, q.Y, 0, cell);
+        const Point2 q = ScatterPoint(Point2{column * cell, row * cell}, static_cast<float>(k) * step, scatter * gain);
+        DrawWireCube(originX + q.X, originY + q.Y, 0, cell);
         ++column;
         ++run;
         break;
@@ -94,12 +90,13 @@ int32_t DrawGlyph(const char* glyph, float originX, float originY, float cell, f
         break;
     }
   }
-  glPopMatrix();
   return std::max(widest, run);
 }
 
 void DrawDotText(const char* text, float originX, float originY, float cell, float scatter, float gain) {
+  if (*text == '\0') return;
   int32_t x = 0, y = 0;
+  BeginLines();
   for (const char* p = text; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == ' ') {
@@ -111,6 +108,7 @@ void DrawDotText(const char* text, float originX, float originY, float cell, flo
       x += DrawGlyph(glyph, originX + x * cell, originY + y * cell, cell, scatter, gain) + 1;
     }
   }
+  EndLines();
 }
 
 IntString IntText(int32_t value) {

@@ -10,25 +10,96 @@
 
 namespace zimbrel {
 
+namespace {
+
+const Transform* VertexTransform = nullptr;
+bool LinesOpen = false;
+
+// A primitive opens its own run of lines unless one is open already.
+void BeginOwnLines() {
+  if (!LinesOpen) glBegin(GL_LINES);
+}
+
+void EndOwnLines() {
+  if (!LinesOpen) glEnd();
+}
+
+void Vertex(float x, float y, float z) {
+  if (VertexTransform == nullptr) {
+    glVertex3f(x, y, z);
+    return;
+  }
+  const float* m = VertexTransform->M;
+  glVertex3f(m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+             m[2] * x + m[6] * y + m[10] * z + m[14]);
+}
+
+// t := t * other, both column-major.
+void Multiply(Transform* t, const float other[16]) {
+  Transform product{};
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      for (int k = 0; k < 4; ++k) product.M[column * 4 + row] += t->M[k * 4 + row] * other[column * 4 + k];
+  *t = product;
+}
+
+}  // namespace
+
+Transform IdentityTransform() { return Transform{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}; }
+
+void TransformTranslate(Transform* t, float x, float y, float z) {
+  const float translation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+  Multiply(t, translation);
+}
+
+void TransformRotate(Transform* t, float degrees, float x, float y, float z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  // GL leaves the matrix as it is for an axis of no length.
+  if (length <= 1.0e-4f) return;
+  x /= length;
+  y /= length;
+  z /= length;
+  const float a = static_cast<float>(degrees * std::numbers::pi / 180);
+  const float c = std::cos(a), s = std::sin(a), k = 1 - c;
+  const float rotation[16] = {
+      x * x * k + c,     y * x * k + z * s, x * z * k - y * s, 0,
+      x * y * k - z * s, y * y * k + c,     y * z * k + x * s, 0,
+      x * z * k + y * s, y * z * k - x * s, z * z * k + c,     0,
+      0,                 0,                 0,                 1,
+  };
+  Multiply(t, rotation);
+}
+
+void SetVertexTransform(const Transform* t) { VertexTransform = t; }
+
+void BeginLines() {
+  glBegin(GL_LINES);
+  LinesOpen = true;
+}
+
+void EndLines() {
+  LinesOpen = false;
+  glEnd();
+}
+
+// The corners are offset on the CPU rather than by a matrix of its own: a matrix change would
+// make GL draw every cube on its own, and a letter or a cluster is hundreds of them.
 void DrawWireCube(float x, float y, float z, float edge) {
-  glPushMatrix();
-  glTranslatef(x, y, z);
   const float h = edge / 2;
   // The square's corners in drawing order, closed by the first.
   const float corners[5][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
-  glBegin(GL_LINES);
+  BeginOwnLines();
   for (float faceZ : {-h, h}) {
     for (int i = 0; i < 4; ++i) {
-      glVertex3f(corners[i][0], corners[i][1], faceZ);
-      glVertex3f(corners[i + 1][0], corners[i + 1][1], faceZ);
+      Vertex(x + corners[i][0], y + corners[i][1], z + faceZ);
+      Vertex(x + corners[i + 1][0], y + corners[i + 1][1], z + faceZ);
     }
   }
   for (int i = 0; i < 4; ++i) {
-    glVertex3f(corners[i][0], corners[i][1], -h);
-    glVertex3f(corners[i][0], corners[i][1], h);
+    Vertex(x + corners[i][0], y + corners[i][1], z - h);
+    Vertex(x + corners[i][0], y + corners[i][1], z + h);
   }
-  glEnd();
-  glPopMatrix();
+  EndOwnLines();
 }
 
 uint16_t RingPoints(uint16_t segments, float cx, float cy, float radius, Point2 points[RingMaxSegments + 1]) {
@@ -48,12 +119,12 @@ void DrawRing(uint16_t segments, float cx, float cy, float radius) {
   Point2 points[RingMaxSegments + 1];
   const uint16_t n = RingPoints(segments, cx, cy, radius, points);
   if (n == 0) return;
-  glBegin(GL_LINES);
+  BeginOwnLines();
   for (int k = 0; k < n; ++k) {
-    glVertex2f(points[k].X, points[k].Y);
-    glVertex2f(points[k + 1].X, points[k + 1].Y);
+    Vertex(points[k].X, points[k].Y, 0);
+    Vertex(points[k + 1].X, points[k + 1].Y, 0);
   }
-  glEnd();
+  EndOwnLines();
 }
 
 Point2 ScatterPoint(Point2 point, float degrees, float radius) {

@@ -9,6 +9,30 @@ struct Point2 {
   float X, Y;
 };
 
+// An affine transform kept on the CPU, 4 x 4 and column-major as GL keeps its matrices.
+struct Transform {
+  float M[16];
+};
+
+Transform IdentityTransform();
+
+// t := t * translation, as glTranslatef does to the current matrix.
+void TransformTranslate(Transform* t, float x, float y, float z);
+
+// t := t * rotation by degrees about the axis (x, y, z), as glRotatef.
+void TransformRotate(Transform* t, float degrees, float x, float y, float z);
+
+// While set, every vertex of DrawWireCube and DrawRing passes through it before GL's own
+// matrix. A scene whose transforms run on from element to element (the tunnel) keeps them
+// here, so GL's matrix never changes inside the scene and its lines go to GL as one batch.
+void SetVertexTransform(const Transform* t);
+
+// Opens one GL_LINES run that the cubes and rings drawn until EndLines join, instead of each
+// opening its own; colours may change inside it. Only vertices and colours may be sent
+// while it is open.
+void BeginLines();
+void EndLines();
+
 // The 12 edges of an axis-aligned cube centred on (x, y, z).
 void DrawWireCube(float x, float y, float z, float edge);
 

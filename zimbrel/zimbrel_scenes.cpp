@@ -253,6 +253,7 @@ void DrawClusterScene() {
   glPushMatrix();
   glRotatef(TitleAngle, 1, 1, 1);
   glScalef(ClusterScale, ClusterScale, ClusterScale);
+  BeginLines();
   for (const ClusterCell& cell : Cluster) {
     RandomGreen();
     const float x = CellStep * cell.X, y = CellStep * cell.Y, z = CellStep * cell.Z;
@@ -263,6 +264,7 @@ void DrawClusterScene() {
     const float dz = 0.014f * R() - 0.007f;
     DrawWireCube(x + dx, y + dy, z + dz, 0.01f);
   }
+  EndLines();
   glPopMatrix();
 }
 
@@ -272,12 +274,14 @@ void DrawTunnelScene() {
   const float scale = 0.3f * ClusterScale + 1;
   glScalef(scale, scale, scale);
   glRotatef(TunnelAngle, 1, 1, 1);
-  glPushMatrix();
   // Each ring stands on the one before: the transforms accumulate into a winding tube.
+  Transform chain = IdentityTransform();
+  SetVertexTransform(&chain);
+  BeginLines();
   for (const RingTurn& ring : Rings) {
-    glTranslatef(0, 0, RingStep);
-    glRotatef(ring.AboutX, 1, 0, 0);
-    glRotatef(ring.AboutY, 0, 1, 0);
+    TransformTranslate(&chain, 0, 0, RingStep);
+    TransformRotate(&chain, ring.AboutX, 1, 0, 0);
+    TransformRotate(&chain, ring.AboutY, 0, 1, 0);
     RandomGreen();
     DrawRing(RingMaxSegments, 0, 0, RingRadius);
     const float x = 0.01f * R(), y = 0.01f * R(), z = 0.01f * R();
@@ -285,7 +289,8 @@ void DrawTunnelScene() {
     const float cx = 0.003f * R(), cy = 0.01f * R();
     DrawRing(RingMaxSegments, cx, cy, 0.003f);
   }
-  glPopMatrix();
+  EndLines();
+  SetVertexTransform(nullptr);
   glPopMatrix();
 }
 

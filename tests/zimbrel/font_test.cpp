@@ -25,19 +25,23 @@ struct Cell {
 };
 
 // A window whose view maps object coordinates straight to window coordinates, and what a
-// drawing sends through it in feedback mode.
+// drawing sends through it in feedback mode. One window serves the whole program: the GL
+// driver keeps its feedback stage past the context that used it, so the context stays.
 class Feedback : public ::testing::Test {
  protected:
   static constexpr int Size = 1000;
 
-  void SetUp() override {
+  static void SetUpTestSuite() {
     VirtualModeEnable(VirtualSettings{});
     WindowDesc desc{};
     desc.width = Size;
     desc.height = Size;
     window_ = WindowCreate(desc);
-    ASSERT_NE(window_, nullptr);
-    context_ = ContextCreate(window_, PixelFormatDesc{32, 16, 0});
+    if (window_ != nullptr) context_ = ContextCreate(window_, PixelFormatDesc{32, 16, 0});
+    VirtualModeDisable();
+  }
+
+  void SetUp() override {
     ASSERT_NE(context_, nullptr);
     ASSERT_TRUE(ContextMakeCurrent(window_, context_));
     glViewport(0, 0, Size, Size);
@@ -46,11 +50,6 @@ class Feedback : public ::testing::Test {
     glOrtho(0, Size, 0, Size, -100, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-  }
-
-  void TearDown() override {
-    if (window_ != nullptr) WindowDestroy(window_);
-    VirtualModeDisable();
   }
 
   // The line segments a drawing sends, each as two (x, y) points.
@@ -90,8 +89,8 @@ class Feedback : public ::testing::Test {
     return cubes;
   }
 
-  Window* window_ = nullptr;
-  GlContext* context_ = nullptr;
+  static inline Window* window_ = nullptr;
+  static inline GlContext* context_ = nullptr;
   std::vector<GLfloat> buffer_;
 };
 
@@ -195,6 +194,31 @@ TEST_F(Feedback, RingsHaveTheirSegmentsAndStartAtOneStep) {
   std::vector<float> lines = Lines([] { DrawRing(36, 500, 500, 100); });
   EXPECT_NEAR(lines[0], 500 + 100 * std::cos(10 * std::numbers::pi / 180), 1e-3);
   EXPECT_NEAR(lines[1], 500 + 100 * std::sin(10 * std::numbers::pi / 180), 1e-3);
+}
+
+// The tunnel keeps its chain of turns on the CPU; it must be the matrix GL would have made.
+TEST_F(Feedback, TransformsMatchGlsOwnMatrices) {
+  struct Step {
+    bool Rotate;
+    float A, X, Y, Z;
+  };
+  const Step steps[] = {{false, 0, 0, 0, 0.03f}, {true, 14.5f, 1, 0, 0}, {true, -4.2f, 0, 1, 0},
+                        {true, 33, 1, 1, 1},     {true, 10, 0, 0, 0},   {false, 0, 0.5f, -2, 7}};
+  Transform chain = IdentityTransform();
+  glLoadIdentity();
+  for (const Step& step : steps) {
+    if (step.Rotate) {
+      TransformRotate(&chain, step.A, step.X, step.Y, step.Z);
+      glRotatef(step.A, step.X, step.Y, step.Z);
+    } else {
+      TransformTranslate(&chain, step.X, step.Y, step.Z);
+      glTranslatef(step.X, step.Y, step.Z);
+    }
+  }
+  GLfloat gl[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, gl);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(chain.M[i], gl[i], 1e-5) << i;
+  glLoadIdentity();
 }
 
 TEST(Ring, PointsCloseTheCircleOnTheFirst) {
