@@ -72,6 +72,30 @@ void TransformRotate(Transform* t, float degrees, float x, float y, float z) {
 
 void SetVertexTransform(const Transform* t) { VertexTransform = t; }
 
+ViewVolume CurrentViewVolume() {
+  Transform modelview{}, volume{};
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview.M);
+  glGetFloatv(GL_PROJECTION_MATRIX, volume.M);
+  Multiply(&volume, modelview.M);
+  ViewVolume view{};
+  std::copy(volume.M, volume.M + 16, view.M);
+  // The Frobenius norm of the linear part bounds how much any length can grow.
+  float sum = 0;
+  for (int column = 0; column < 3; ++column)
+    for (int row = 0; row < 3; ++row) sum += volume.M[column * 4 + row] * volume.M[column * 4 + row];
+  view.Stretch = std::sqrt(sum);
+  return view;
+}
+
+bool OutsideView(const ViewVolume& view, float x, float y, float z, float radius) {
+  const float* m = view.M;
+  const float reach = 1 + radius * view.Stretch;
+  const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+  const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+  const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+  return std::fabs(cx) > reach || std::fabs(cy) > reach || std::fabs(cz) > reach;
+}
+
 void BeginLines() {
   glBegin(GL_LINES);
   LinesOpen = true;

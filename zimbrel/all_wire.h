@@ -27,6 +27,19 @@ void TransformRotate(Transform* t, float degrees, float x, float y, float z);
 // here, so GL's matrix never changes inside the scene and its lines go to GL as one batch.
 void SetVertexTransform(const Transform* t);
 
+// GL's modelview and projection as one matrix, read once per scene, to tell which elements
+// cannot touch the picture. Everything here is affine (an orthographic view), so w stays 1.
+struct ViewVolume {
+  float M[16];    // projection * modelview, column-major
+  float Stretch;  // no length grows by more than this from object space to the volume
+};
+
+ViewVolume CurrentViewVolume();
+
+// True when the sphere around (x, y, z) in object space lies wholly outside the view volume,
+// so that none of its lines would reach a pixel and sending them can be left out.
+bool OutsideView(const ViewVolume& view, float x, float y, float z, float radius);
+
 // Opens one GL_LINES run that the cubes and rings drawn until EndLines join, instead of each
 // opening its own; colours may change inside it. Only vertices and colours may be sent
 // while it is open.

@@ -248,20 +248,29 @@ void DrawStarfield() {
   glPopMatrix();
 }
 
+// Half the diagonal of a cell's cube; the small cube inside it stays within that too.
+constexpr float CellReach = CellStep * 0.8661f;
+// A ring's radius; its small cube and small ring lie within it.
+constexpr float RingReach = RingRadius * 1.01f;
+
 void DrawClusterScene() {
   DrawStarfield();
   glPushMatrix();
   glRotatef(TitleAngle, 1, 1, 1);
   glScalef(ClusterScale, ClusterScale, ClusterScale);
+  const ViewVolume view = CurrentViewVolume();
   BeginLines();
   for (const ClusterCell& cell : Cluster) {
     RandomGreen();
     const float x = CellStep * cell.X, y = CellStep * cell.Y, z = CellStep * cell.Z;
-    DrawWireCube(x, y, z, CellStep);
     // A small cube trembles inside the big one.
     const float dx = 0.014f * R() - 0.007f;
     const float dy = 0.014f * R() - 0.007f;
     const float dz = 0.014f * R() - 0.007f;
+    // A scaled-up cluster reaches far past the view; what lies wholly outside is not sent,
+    // and its draws are still taken.
+    if (OutsideView(view, x, y, z, CellReach)) continue;
+    DrawWireCube(x, y, z, CellStep);
     DrawWireCube(x + dx, y + dy, z + dz, 0.01f);
   }
   EndLines();
@@ -274,6 +283,7 @@ void DrawTunnelScene() {
   const float scale = 0.3f * ClusterScale + 1;
   glScalef(scale, scale, scale);
   glRotatef(TunnelAngle, 1, 1, 1);
+  const ViewVolume view = CurrentViewVolume();
   // Each ring stands on the one before: the transforms accumulate into a winding tube.
   Transform chain = IdentityTransform();
   SetVertexTransform(&chain);
@@ -283,11 +293,12 @@ void DrawTunnelScene() {
     TransformRotate(&chain, ring.AboutX, 1, 0, 0);
     TransformRotate(&chain, ring.AboutY, 0, 1, 0);
     RandomGreen();
-    DrawRing(RingMaxSegments, 0, 0, RingRadius);
+    const bool outside = OutsideView(view, chain.M[12], chain.M[13], chain.M[14], RingReach);
+    if (!outside) DrawRing(RingMaxSegments, 0, 0, RingRadius);
     const float x = 0.01f * R(), y = 0.01f * R(), z = 0.01f * R();
-    DrawWireCube(x, y, z, 0.01f);
+    if (!outside) DrawWireCube(x, y, z, 0.01f);
     const float cx = 0.003f * R(), cy = 0.01f * R();
-    DrawRing(RingMaxSegments, cx, cy, 0.003f);
+    if (!outside) DrawRing(RingMaxSegments, cx, cy, 0.003f);
   }
   EndLines();
   SetVertexTransform(nullptr);

@@ -221,6 +221,35 @@ TEST_F(Feedback, TransformsMatchGlsOwnMatrices) {
   glLoadIdentity();
 }
 
+// What is left out as outside the view must be what GL would have clipped away entirely:
+// cubes on a grid across the border of the show's own view, turned and scaled.
+TEST_F(Feedback, WhatIsLeftOutsideTheViewWouldNotHaveReachedIt) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-4.0 / 3, 4.0 / 3, 1, -1, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(37, 1, 1, 1);
+  glScalef(-6, -6, -6);
+  const ViewVolume view = CurrentViewVolume();
+  const float edge = 0.05f, reach = edge * 0.8661f;
+  int outside = 0, inside = 0;
+  for (float x = -2.1f; x <= 2.1f; x += 0.0375f) {
+    for (float y = -0.4f; y <= 0.4f; y += 0.1f) {
+      if (!OutsideView(view, x, y, 0.02f, reach)) {
+        ++inside;
+        continue;
+      }
+      ++outside;
+      EXPECT_TRUE(Lines([&] { DrawWireCube(x, y, 0.02f, edge); }).empty()) << x << " " << y;
+    }
+  }
+  EXPECT_GT(outside, 100);
+  EXPECT_GT(inside, 50);
+  EXPECT_FALSE(OutsideView(view, 0, 0, 0, reach));
+  glLoadIdentity();
+}
+
 TEST(Ring, PointsCloseTheCircleOnTheFirst) {
   Point2 points[RingMaxSegments + 1];
   ASSERT_EQ(RingPoints(36, 0, 0, 1, points), 36);
