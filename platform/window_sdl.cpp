@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gl_check.h"
 #include "platform/font.h"
 #include "platform/internal.h"
 #include "platform/messages.h"
@@ -284,6 +285,7 @@ Window* WindowCreate(const WindowDesc& desc) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  GlCheckRequestDebugContext();
   uint32_t flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
   if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (backend.mode.active) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
@@ -412,6 +414,7 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
     return nullptr;
   }
   LogRendererOnce();
+  GlCheckWatchContext();
   GlContext* context = new GlContext{gl, window, Screen{}, -1, false};
   window->context = context;
   int width, height;
@@ -447,6 +450,7 @@ bool ContextDestroy(GlContext* context) {
 void WindowSwap(Window* window) {
   if (!IsLive(window) || !window->context) return;
   GlContext* context = window->context;
+  GlCheckFrame();
   int width, height;
   // With the offscreen driver nobody can see the window, so virtual runs skip the copy;
   // the screen keeps the frame all the same, which is what captures read.
