@@ -1,6 +1,10 @@
-# Writes INPUT as a C++ byte array named SYMBOL with its size SYMBOL_size into OUTPUT.
-# Run at build time by demos_add_resources: cmake -DINPUT= -DOUTPUT= -DSYMBOL= -P embed.cmake
-file(READ ${INPUT} hex HEX)
+# Writes INPUT (its first LIMIT bytes, when given) as a C++ byte array named SYMBOL with its size
+# SYMBOL_size into OUTPUT. Run at build time: cmake -DINPUT= -DOUTPUT= -DSYMBOL= -P embed.cmake
+if(DEFINED LIMIT)
+  file(READ ${INPUT} hex LIMIT ${LIMIT} HEX)
+else()
+  file(READ ${INPUT} hex HEX)
+endif()
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
