@@ -1,6 +1,6 @@
 // Loading a module from bytes the caller holds, for the tools and tests that read files or
 // build modules in memory; the programs use the embedded array or a resource instead.
-#include "render.h"
+#include "player/render.h"
 
 static const uint8_t* BytesData;
 static uint32_t BytesSize;

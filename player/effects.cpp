@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ticks.h"
+#include "player/ticks.h"
 
 namespace {
 

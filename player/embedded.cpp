@@ -1,7 +1,7 @@
 // The source of a module built into the program as a byte array, and the load operation over it.
 // Kept apart so that only a program calling MusicLoad() has to define EmbeddedModule.
-#include "music.h"
-#include "song.h"
+#include "player/music.h"
+#include "player/state.h"
 
 void* MemOpen(const char*) {
   return new MemSource{EmbeddedModule_size, 0, EmbeddedModule};

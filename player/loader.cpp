@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "song.h"
+#include "player/state.h"
 
 static_assert(std::endian::native == std::endian::little,
               "fields are read straight from the little-endian file into the records");

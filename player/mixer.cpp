@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "lanes.h"
-#include "song.h"
+#include "player/lanes.h"
+#include "player/state.h"
 
 Voice Voices[NumVoices];
 

@@ -1,7 +1,7 @@
 // The programs' operations on the one song slot, and the core's song lifecycle under them:
 // load a song through the installed source, and free it with everything it owns.
-#include "music.h"
-#include "song.h"
+#include "player/music.h"
+#include "player/state.h"
 
 Song* SongSlot;
 Sample DummySample;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <pthread.h>
 
-#include "lanes.h"
-#include "render.h"
-#include "song.h"
+#include "player/lanes.h"
+#include "player/render.h"
+#include "player/state.h"
 
 int32_t BlockLength;
 int32_t RingLength;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "song.h"
+#include "player/state.h"
 
 // Starts the song from order 0 as SongPlay does (stopping whatever plays), with the buffers
 // but no device or thread. Stop it with SongStop. False for a null song.

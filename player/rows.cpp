@@ -2,7 +2,7 @@
 // instruments, the volume column and the tick-0 part of every effect.
 #include <algorithm>
 
-#include "ticks.h"
+#include "player/ticks.h"
 
 namespace {
 

@@ -1,11 +1,7 @@
-// The player's records and process-wide state: the loaded song with its patterns, instruments
-// and samples, the mixer's voices, the tracker's channels, and the functions its files share.
+// The player's records: the loaded song with its patterns, instruments and samples, the
+// mixer's voices, the tracker's channels, the module sources and the position ring's entries.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <thread>
-
-#include "device.h"
 
 // ---- Module data (built by the loader) ----
 
@@ -198,99 +194,3 @@ struct PositionRecord {
 
 constexpr int32_t MixRate = 44100;
 constexpr int32_t BufferMs = 1000;
-
-// ---- Process-wide state ----
-
-// Song slot and source selection (main thread only).
-extern Song* SongSlot;
-extern const char* SourceName;
-extern const char* SourceType;
-extern OpenFunction OpenFunc;
-extern CloseFunction CloseFunc;
-extern ReadFunction ReadFunc;
-extern SeekFunction SeekFunc;
-extern TellFunction TellFunc;
-
-// Records that start and stay empty; only effect E5 writes DummySample's Finetune.
-extern Sample DummySample;
-extern Instrument DummyInstrument;
-
-// Ring geometry, computed by SongPlay.
-extern int32_t BlockLength;  // 884 at 44100 Hz
-extern int32_t RingLength;   // 88400
-extern int32_t BlockCount;   // 100
-extern int32_t RampLength;   // 128
-extern float MixRateReciprocal;
-extern float RampReciprocal;
-
-// Owned by the mixing thread between SongPlay and SongStop.
-extern Song* CurrentSong;
-extern struct WaveDevice* WaveDevice;
-extern struct WaveHeader WaveHeader;
-extern int16_t* WaveBuffer;   // RingLength stereo frames, left first
-extern float* MixBuffer;      // RingLength stereo frames, 16-byte aligned
-extern PositionRecord* PositionRing;
-extern int32_t WriteBlock;
-extern std::atomic<int32_t> ReadIndex;  // read by the position queries on the main thread
-extern Voice Voices[NumVoices];
-extern Channel Channels[MaxChannels];
-
-// The stop handshake: the only data both threads touch while a song plays.
-extern std::atomic<bool> StopRequested;  // main thread asks the mixing thread to end
-extern std::atomic<bool> MixBusy;        // mixing thread is inside FillBlock
-extern std::atomic<bool> ThreadDone;     // mixing thread has ended, or never ran
-extern std::thread MixingThread;
-
-// ---- Sources and song lifecycle (source.cpp, song.cpp) ----
-
-void SetFileCallbacks(OpenFunction open, CloseFunction close, ReadFunction read, SeekFunction seek,
-                      TellFunction tell);
-Source* SourceOpen(const char* name);
-void SourceClose(Source* source);
-int32_t SourceRead(void* buffer, int32_t count, Source* source);
-void SourceSeek(Source* source, int32_t offset, uint8_t mode);
-int32_t SourceTell(Source* source);
-
-void* ResOpen(const char* name);
-void MemClose(void* handle);
-int32_t MemRead(void* buffer, int32_t count, void* handle);
-void MemSeek(void* handle, int32_t offset, uint8_t mode);
-int32_t MemTell(void* handle);
-
-Song* SongLoad(const char* name);
-bool SongFree(Song* song);
-
-// ---- Loader (loader.cpp) ----
-
-bool LoadModule(Song& song, Source* source);
-// Records why a load is refused and returns false, so a refusal reads `return Refuse(...)`.
-[[gnu::format(printf, 1, 2)]] bool Refuse(const char* format, ...);
-// Why the last SongLoad returned null, as one line for the user ("34 channels; this player
-// takes at most 32"); empty after a load that succeeded.
-const char* SongLoadError();
-
-// ---- Output device and mixing thread (output.cpp) ----
-
-bool SongPlay(Song* song);
-bool SongStop(Song* song);
-void SetBPM(Song& song, int32_t bpm);
-void FillBlock();
-int MixThread();
-void ConvertBlock(int16_t* destination, const float* source, int32_t frames);
-int32_t GetOrder(const Song* song);
-int32_t GetRow(const Song* song);
-int32_t GetTime(const Song* song);
-
-// ---- Mixer (mixer.cpp) ----
-
-void MixVoices(int32_t firstFrame, int32_t count);
-
-// ---- Tick engine (rows.cpp, effects.cpp, commit.cpp) ----
-
-void SongTick(Song& song);
-void ProcessRow(Song& song);
-void ProcessTick(Song& song);
-void StartInstrument(Channel& channel, const Sample& sample);
-void RowVolumeColumn(Channel& channel, uint8_t command);
-void CommitChannel(Channel& channel, Sample* sample, Song& song);
-int32_t AmigaPeriod(int32_t note, int32_t finetune);

@@ -2,7 +2,7 @@
 // that serves both an embedded byte array and a program resource.
 #include <cstring>
 
-#include "song.h"
+#include "player/state.h"
 
 OpenFunction OpenFunc;
 CloseFunction CloseFunc;

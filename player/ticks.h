@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "song.h"
+#include "player/state.h"
 
 // Everything an effect handler may read or change for one channel on one tick.
 struct EffectContext {

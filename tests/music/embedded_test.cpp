@@ -6,9 +6,9 @@
 #include <iterator>
 #include <vector>
 
-#include "device.h"
-#include "music.h"
-#include "song.h"
+#include "player/device.h"
+#include "player/music.h"
+#include "player/state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pieces.h"
-#include "render.h"
+#include "player/render.h"
 
 namespace {
 

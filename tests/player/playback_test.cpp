@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "music.h"
+#include "player/music.h"
 #include "platform/virtual.h"
 #include "player_fixtures.h"
 

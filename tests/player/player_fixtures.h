@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "render.h"
-#include "song.h"
+#include "player/render.h"
+#include "player/state.h"
 #include "xmwriter.h"
 
 struct SongDeleter {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "music.h"
+#include "player/music.h"
 #include "player_fixtures.h"
 
 // A minimal module for the no-argument MusicLoad: header only, one order, two channels.

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "render.h"
-#include "song.h"
-#include "ticks.h"
+#include "player/render.h"
+#include "player/state.h"
+#include "player/ticks.h"
 #include "xmwriter.h"
 
 namespace tickfixture {

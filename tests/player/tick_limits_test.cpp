@@ -3,7 +3,7 @@
 // played through the mixer.
 #include <random>
 
-#include "render.h"
+#include "player/render.h"
 #include "tick_fixture.h"
 
 namespace {

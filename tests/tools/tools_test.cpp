@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "song.h"
 #include "xmwriter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render.h"
+#include "player/render.h"
 #include "toolkit.h"
 
 #ifdef XMBENCH_LIBXMP

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "render.h"
+#include "player/render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return -1;

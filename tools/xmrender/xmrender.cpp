@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render.h"
+#include "player/render.h"
 #include "toolkit.h"
 
 namespace {

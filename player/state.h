@@ -1,0 +1,107 @@
+// The player's process-wide state and the functions its files share, grouped by the file that
+// owns them: sources, song slot and lifecycle, loader, output ring and mixing thread, mixer, ticks.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "player/device.h"
+#include "player/song.h"
+
+// ---- source.cpp: the five source callbacks and the in-memory sources ----
+
+// Source selection (main thread only).
+extern const char* SourceName;
+extern const char* SourceType;
+extern OpenFunction OpenFunc;
+extern CloseFunction CloseFunc;
+extern ReadFunction ReadFunc;
+extern SeekFunction SeekFunc;
+extern TellFunction TellFunc;
+
+void SetFileCallbacks(OpenFunction open, CloseFunction close, ReadFunction read, SeekFunction seek,
+                      TellFunction tell);
+Source* SourceOpen(const char* name);
+void SourceClose(Source* source);
+int32_t SourceRead(void* buffer, int32_t count, Source* source);
+void SourceSeek(Source* source, int32_t offset, uint8_t mode);
+int32_t SourceTell(Source* source);
+
+void* ResOpen(const char* name);
+void MemClose(void* handle);
+int32_t MemRead(void* buffer, int32_t count, void* handle);
+void MemSeek(void* handle, int32_t offset, uint8_t mode);
+int32_t MemTell(void* handle);
+
+// ---- music.cpp: the song slot and the song lifecycle ----
+
+extern Song* SongSlot;  // main thread only
+
+// Records that start and stay empty; only effect E5 writes DummySample's Finetune.
+extern Sample DummySample;
+extern Instrument DummyInstrument;
+
+Song* SongLoad(const char* name);
+bool SongFree(Song* song);
+
+// ---- loader.cpp ----
+
+bool LoadModule(Song& song, Source* source);
+// Records why a load is refused and returns false, so a refusal reads `return Refuse(...)`.
+[[gnu::format(printf, 1, 2)]] bool Refuse(const char* format, ...);
+// Why the last SongLoad returned null, as one line for the user ("34 channels; this player
+// takes at most 32"); empty after a load that succeeded.
+const char* SongLoadError();
+
+// ---- output.cpp: the device ring, the mixing thread and the position queries ----
+
+// Ring geometry, computed by SongPlay.
+extern int32_t BlockLength;  // 884 at 44100 Hz
+extern int32_t RingLength;   // 88400
+extern int32_t BlockCount;   // 100
+extern int32_t RampLength;   // 128
+extern float MixRateReciprocal;
+extern float RampReciprocal;
+
+// Owned by the mixing thread between SongPlay and SongStop.
+extern Song* CurrentSong;
+extern struct WaveDevice* WaveDevice;
+extern struct WaveHeader WaveHeader;
+extern int16_t* WaveBuffer;   // RingLength stereo frames, left first
+extern float* MixBuffer;      // RingLength stereo frames, 16-byte aligned
+extern PositionRecord* PositionRing;
+extern int32_t WriteBlock;
+extern std::atomic<int32_t> ReadIndex;  // read by the position queries on the main thread
+extern Channel Channels[MaxChannels];
+
+// The stop handshake: the only data both threads touch while a song plays.
+extern std::atomic<bool> StopRequested;  // main thread asks the mixing thread to end
+extern std::atomic<bool> MixBusy;        // mixing thread is inside FillBlock
+extern std::atomic<bool> ThreadDone;     // mixing thread has ended, or never ran
+extern std::thread MixingThread;
+
+bool SongPlay(Song* song);
+bool SongStop(Song* song);
+void SetBPM(Song& song, int32_t bpm);
+void FillBlock();
+int MixThread();
+void ConvertBlock(int16_t* destination, const float* source, int32_t frames);
+int32_t GetOrder(const Song* song);
+int32_t GetRow(const Song* song);
+int32_t GetTime(const Song* song);
+
+// ---- mixer.cpp ----
+
+extern Voice Voices[NumVoices];  // owned by the mixing thread while a song plays
+
+void MixVoices(int32_t firstFrame, int32_t count);
+
+// ---- rows.cpp, effects.cpp, commit.cpp: the tick engine ----
+
+void SongTick(Song& song);                                        // rows.cpp
+void ProcessRow(Song& song);                                      // rows.cpp
+void StartInstrument(Channel& channel, const Sample& sample);     // rows.cpp
+void RowVolumeColumn(Channel& channel, uint8_t command);          // rows.cpp
+void ProcessTick(Song& song);                                     // effects.cpp
+void CommitChannel(Channel& channel, Sample* sample, Song& song);  // commit.cpp
+int32_t AmigaPeriod(int32_t note, int32_t finetune);              // commit.cpp
