@@ -214,20 +214,26 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     return;
   }
   int16_t* data = new int16_t[sample.Length + 8]();
-  uint32_t used = sample.Length * (sample.Bits / 8);
-  Read(source, data, int32_t(used));
+  const uint32_t bytesPerValue = sample.Bits / 8;
+  uint32_t used = sample.Length * bytesPerValue;
+  uint32_t got = uint32_t(std::max(SourceRead(data, int32_t(used), source), 0));
+  // Values the file holds, a half-read last one included. Past them every delta is zero, so
+  // the last value simply holds: filled at once, not decoded value by value (a file of a few
+  // bytes may state 16 MiB of data; see the cut-off fixtures).
+  uint32_t present = std::min(sample.Length, (got + bytesPerValue - 1) / bytesPerValue);
   if (sample.Bits == 8) {
     // Widened in place from the back, so no byte is overwritten before it is read.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
-    for (uint32_t k = sample.Length; k-- > 0;) data[k] = int16_t(int8_t(bytes[k]) * 256);
+    for (uint32_t k = present; k-- > 0;) data[k] = int16_t(int8_t(bytes[k]) * 256);
     sample.Bits = 16;
   }
   if (byteLength > used) SourceSeek(source, int32_t(std::min<uint32_t>(byteLength - used, INT32_MAX)), 1);
   uint16_t sum = 0;
-  for (uint32_t k = 0; k < sample.Length; ++k) {
+  for (uint32_t k = 0; k < present; ++k) {
     sum = uint16_t(sum + uint16_t(data[k]));
     data[k] = int16_t(sum);
   }
+  std::fill(data + present, data + sample.Length, int16_t(sum));
   uint32_t loopEnd = sample.LoopStart + sample.LoopLength;
   if (sample.LoopMode == 4) data[loopEnd] = data[loopEnd - 1];
   if (sample.LoopMode == 2) data[loopEnd] = data[sample.LoopStart];

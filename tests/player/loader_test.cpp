@@ -246,6 +246,24 @@ TEST(Loader, CutOffSampleDataReadsAsZeroDeltas) {
   EXPECT_EQ(got.Data[99], 9 * 256);
 }
 
+// Found by fuzzing: a file of a few hundred bytes that states 16 MiB of sample data. All that
+// lies past the end holds the last value the file gave, to the sample's last value.
+TEST(Loader, SixteenMegabytesStatedPastTheEndHoldTheLastValue) {
+  for (bool sixteenBit : {false, true}) {
+    XmSample s = Sample8({5, -3, 9});
+    s.SixteenBit = sixteenBit;
+    s.StatedLength = 0xFFFFFF;
+    SongPtr song = LoadXm(ModuleWithSamples({s}));
+    ASSERT_TRUE(song);
+    const Sample& got = *song->Instruments[0].Samples[0];
+    ASSERT_EQ(got.Length, sixteenBit ? 0xFFFFFFu / 2 : 0xFFFFFFu);
+    int16_t last = sixteenBit ? 9 : 9 * 256;
+    EXPECT_EQ(got.Data[2], last) << sixteenBit;
+    EXPECT_EQ(got.Data[3], last) << sixteenBit;
+    EXPECT_EQ(got.Data[got.Length - 1], last) << sixteenBit;
+  }
+}
+
 TEST(Loader, EveryPrefixOfAModuleLoadsOrIsRefusedCleanly) {
   XmInstrument instrument = XmSingleSampleInstrument(XmSineWave(64, true));
   instrument.VolumeEnvelope.Points = {{0, 64}, {8, 32}, {16, 0}};
