@@ -175,18 +175,19 @@ void RenderFrame() {
   WindowSwap(MainWindow);
 }
 
-void DrawFeedbackOverlay(int mode) {
+// The feedback texture drawn over the whole screen at 1 - alphaNumerator / fps.
+void DrawFeedbackOverlay(uint32_t texture, float alphaNumerator) {
   glPushMatrix();
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, mode == 2 ? OverlayAlpha(10, Fps) : OverlayAlpha(1, Fps));
+  glColor4f(1, 1, 1, OverlayAlpha(alphaNumerator, Fps));
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
   glOrtho(0, ScreenWidth, ScreenHeight, 0, 0, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glBindTexture(GL_TEXTURE_2D, mode == 2 ? FeedbackTexB : FeedbackTexA);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 1);
   glVertex2f(0, 0);
@@ -206,7 +207,7 @@ void DrawFeedbackOverlay(int mode) {
 
 void DrawTunnelLayer() {
   glEnable(GL_TEXTURE_2D);
-  DrawFeedbackOverlay(1);
+  DrawFeedbackOverlay(FeedbackTexA, 1);
   glDisable(GL_LIGHTING);
   glPushMatrix();
   glTranslatef(0, 0, static_cast<GLfloat>(-2.25 - ShowTime / 100000.0));
@@ -233,21 +234,21 @@ void TunnelScene() {
   if (ShowTime < 0) DrawPreRollQuad(0.005f);
   CaptureToBoundTexture();
   int slot = GallerySlotForBeat(beat);
-  if (m > 200 && m < 300 && slot >= 0) {
+  if (InPhase(SnapshotPhase, m) && slot >= 0) {
     glBindTexture(GL_TEXTURE_2D, GalleryTex[slot]);
     CaptureToBoundTexture();
   }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   DrawTunnelLayer();
-  if (beat < TunnelTextBeats && m > 100)
+  if (beat < TunnelTextBeats && InPhase(TextPhase, m))
     PrintShadowed(m / 9 + 309, 3 * beat + 331, 3 * beat + 330, IntroLines[beat]);
-  if (m < 200) RedrawTint();
+  if (InPhase(TintPhase, m)) RedrawTint();
 }
 
 void DrawSpinLayer() {
   glEnable(GL_TEXTURE_2D);
-  DrawFeedbackOverlay(2);
+  DrawFeedbackOverlay(FeedbackTexB, 10);
   glDisable(GL_LIGHTING);
   glPushMatrix();
   glTranslatef(0, 0, -2.25f);
@@ -270,11 +271,11 @@ void SpinnerScene() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   DrawSpinLayer();
-  if (beat >= GreetFirstBeat && beat <= GreetLastBeat && m > 100) {
+  if (beat >= GreetFirstBeat && beat <= GreetLastBeat && InPhase(TextPhase, m)) {
     GreetPlace place = GreetLineY(ShowTime, beat);
     PrintShadowed(359, place.WhiteY, place.BlackY, GreetLines[beat - GreetFirstBeat]);
   }
-  if (m < 200) RedrawTint();
+  if (InPhase(TintPhase, m)) RedrawTint();
 }
 
 void FadeScene() {

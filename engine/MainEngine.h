@@ -11,7 +11,7 @@ void AdvanceTimeline();
 void RenderFrame();
 
 // Scenes 0 to 3 and the pieces the feedback scenes are built from.
-void DrawFeedbackOverlay(int mode);
+void DrawFeedbackOverlay(uint32_t texture, float alphaNumerator);
 void DrawTunnelLayer();
 void TunnelScene();
 void DrawSpinLayer();
@@ -26,6 +26,16 @@ constexpr int32_t EndBeat = 97;
 // Beat number and position inside the beat; both truncate toward zero like the show clock.
 inline int32_t BeatOf(int32_t showTime) { return showTime / BeatLength; }
 inline int32_t BeatPhase(int32_t showTime) { return showTime % BeatLength; }
+
+// A window inside the beat, in milliseconds of its phase, both ends excluded. The phase is
+// negative during the pre-roll, which only the tint window reaches.
+struct PhaseWindow {
+  int32_t After, Before;
+};
+inline bool InPhase(PhaseWindow window, int32_t phase) { return phase > window.After && phase < window.Before; }
+constexpr PhaseWindow SnapshotPhase = {200, 300};              // the tunnel's gallery snapshot
+constexpr PhaseWindow TextPhase = {100, BeatLength};           // intro and greeting lines
+constexpr PhaseWindow TintPhase = {-BeatLength, 200};          // the tint square redrawn
 
 // The scene after the switch listed for this beat, or the current one when none is listed.
 uint8_t SceneForBeat(uint8_t current, int32_t beat);

@@ -69,7 +69,7 @@ TEST(EngineSchedule, BeatAndPhaseTruncateTowardZero) {
   }
 }
 
-// Runs the timeline's decisions over frames spaced `step` ms apart, optionally with a gap.
+// Runs the show's own timeline step over frames spaced `step` ms apart, optionally with a gap.
 struct ScheduleRun {
   uint8_t SceneAt[100];  // scene in the last frame of each beat
   int32_t EndTime;       // ShowTime of the frame that ended the show, or -1
@@ -79,17 +79,21 @@ ScheduleRun Simulate(int32_t step, int32_t gapFrom, int32_t gapTo) {
   ScheduleRun run{};
   std::memset(run.SceneAt, 0xff, sizeof(run.SceneAt));
   run.EndTime = -1;
-  uint8_t scene = SceneTunnel;
+  SceneIndex = SceneTunnel;
+  QuitRequested = false;
+  MusicPending = false;  // the music is not what these runs look at
   for (int32_t t = -100; t < 110000; t += step) {
     if (t > gapFrom && t < gapTo) t = gapTo;
+    ShowTime = t;
+    AdvanceTimeline();
     int32_t beat = BeatOf(t);
-    scene = SceneForBeat(scene, beat);
-    if (beat < 100) run.SceneAt[beat] = scene;
-    if (ShowIsOver(beat)) {
+    if (beat < 100) run.SceneAt[beat] = SceneIndex;
+    if (QuitRequested) {
       run.EndTime = t;
       break;
     }
   }
+  QuitRequested = false;
   return run;
 }
 
