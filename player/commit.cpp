@@ -37,7 +37,7 @@ void TriggerNote(Channel& channel, const Sample& sample) {
   if (uint64_t(voice.StartOffset) >= uint64_t(sample.LoopStart) + sample.LoopLength) voice.StartOffset = 0;
   voice.Position = voice.StartOffset;
   voice.Fraction = 0;
-  voice.Direction = 1;
+  voice.Direction = PlayForward;
   voice.StartOffset = 0;
   voice.RampLeft = 0;
   voice.RampRight = 0;
@@ -65,7 +65,7 @@ void CommitPan(const Channel& channel, Voice& voice) {
 }
 
 int64_t Frequency(const Song& song, int32_t period, int32_t delta) {
-  if (song.Flags & 1) {
+  if (song.Flags & LinearFrequencies) {
     double f = 8363.0 * std::exp2(double(4608 - int64_t(period) + delta) / 768.0);
     return int64_t(std::nearbyint(std::min(f, MaxFrequency)));
   }
@@ -85,7 +85,7 @@ void Rewind(Voice& voice) {
   voice.Position = 0;
   voice.Fraction = 0;
   voice.StartOffset = 0;
-  voice.Direction = 1;
+  voice.Direction = PlayForward;
 }
 
 // P(m), the Amiga period of note m without finetune. Ties round to even, so P(108), exactly

@@ -24,7 +24,7 @@ int32_t SlideByMemory(int32_t value, uint8_t memory, int32_t top) {
 void NoEffect(EffectContext&) {}
 
 int32_t ArpeggioOffset(const EffectContext& c, int32_t semitones) {
-  if (c.Song.Flags & 1) return semitones * 64;
+  if (c.Song.Flags & LinearFrequencies) return semitones * 64;
   int32_t note = c.Channel.RealNote;
   return AmigaPeriod(note + semitones, c.Sample.Finetune) - AmigaPeriod(note, c.Sample.Finetune);
 }
@@ -376,7 +376,7 @@ EnvelopeShape PanEnvelopeShape(const Instrument& i) {
 void StepEnvelope(Channel& channel, const EnvelopeState& e, const EnvelopeShape& shape, uint8_t flag) {
   if (e.Point < shape.Count) {
     if (e.Tick == shape.Points[e.Point].X) {
-      if ((shape.Type & 4) && e.Point == shape.LoopEnd && shape.LoopStart < shape.Count) {
+      if ((shape.Type & EnvelopeLoop) && e.Point == shape.LoopEnd && shape.LoopStart < shape.Count) {
         e.Point = shape.LoopStart;
         e.Tick = shape.Points[e.Point].X;
       }
@@ -386,7 +386,7 @@ void StepEnvelope(Channel& channel, const EnvelopeState& e, const EnvelopeShape&
         channel.UpdateFlags |= flag;
         return;
       }
-      if ((shape.Type & 2) && e.Point == shape.Sustain && !channel.KeyOff) {
+      if ((shape.Type & EnvelopeSustain) && e.Point == shape.Sustain && !channel.KeyOff) {
         e.Value = EnvelopeY(shape, e.Point);
         channel.UpdateFlags |= flag;
         return;
@@ -407,12 +407,12 @@ void StepEnvelope(Channel& channel, const EnvelopeState& e, const EnvelopeShape&
 
 // Both envelopes and the fade-out advance once on every tick of a row, tick 0 included.
 void StepEnvelopesAndFade(Channel& channel, const Instrument& instrument) {
-  if (instrument.VolumeType & 1) {
+  if (instrument.VolumeType & EnvelopeOn) {
     if (!channel.VolEnvDone) StepEnvelope(channel, VolumeEnvelopeState(channel), VolumeEnvelopeShape(instrument), VolumeFlag);
   } else if (channel.KeyOff) {
     channel.VolEnvValue = 0;  // a released note without volume envelope is silenced
   }
-  if ((instrument.PanType & 1) && !channel.PanEnvDone)
+  if ((instrument.PanType & EnvelopeOn) && !channel.PanEnvDone)
     StepEnvelope(channel, PanEnvelopeState(channel), PanEnvelopeShape(instrument), PanFlag);
   if (channel.KeyOff) {
     channel.FadeVolume = std::max(channel.FadeVolume - instrument.Fadeout, 0);

@@ -27,6 +27,10 @@ const char* SongLoadError() { return Refusal; }
 namespace {
 
 constexpr char Signature[] = "Extended Module: ";
+// Bits of a sample header's type byte.
+constexpr uint8_t FileForwardLoop = 1;
+constexpr uint8_t FilePingPongLoop = 2;
+constexpr uint8_t FileSixteenBit = 0x10;
 constexpr int32_t SignatureLength = 17;
 
 // The largest pattern and pattern count the tracker itself writes. A 9-byte pattern header
@@ -51,20 +55,20 @@ void Read(Source* source, void* destination, int32_t count) {
 
 // Seeks to an absolute position, kept inside what a 32-bit offset can say.
 void SeekTo(Source* source, uint64_t position) {
-  SourceSeek(source, int32_t(std::min<uint64_t>(position, INT32_MAX)), 0);
+  SourceSeek(source, int32_t(std::min<uint64_t>(position, INT32_MAX)), SeekFromStart);
 }
 
 bool SignatureMatches(Source* source) {
   char bytes[SignatureLength];
-  SourceSeek(source, 0, 0);
+  SourceSeek(source, 0, SeekFromStart);
   return SourceRead(bytes, SignatureLength, source) == SignatureLength &&
          std::memcmp(bytes, Signature, SignatureLength) == 0;
 }
 
 uint32_t SourceSize(Source* source) {
-  SourceSeek(source, 0, 2);
+  SourceSeek(source, 0, SeekFromEnd);
   uint32_t size = uint32_t(SourceTell(source));
-  SourceSeek(source, 0, 0);
+  SourceSeek(source, 0, SeekFromStart);
   return size;
 }
 
@@ -128,11 +132,11 @@ void ClampEnvelope(uint8_t& count, uint8_t& sustain, uint8_t& loopStart, uint8_t
   count = std::min<uint8_t>(count, MaxEnvelopePoints);
   if (sustain >= count) {
     sustain = 0;
-    type &= ~2;
+    type &= ~EnvelopeSustain;
   }
   if (loopStart >= count || loopEnd >= count) {
     loopStart = loopEnd = 0;
-    type &= ~4;
+    type &= ~EnvelopeLoop;
   }
   if (count < 2) type = 0;
 }
@@ -181,11 +185,11 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
   sample.LoopLength = loopLength;
   sample.DefaultVolume = bytes[12];
   sample.Finetune = int8_t(bytes[13]);
-  sample.LoopMode = (type & 2) ? 4 : (type & 1) ? 2 : 1;
-  sample.Bits = (type & 0x10) ? 16 : 8;
+  sample.LoopMode = (type & FilePingPongLoop) ? LoopPingPong : (type & FileForwardLoop) ? LoopForward : LoopNone;
+  sample.Bits = (type & FileSixteenBit) ? 16 : 8;
   sample.DefaultPan = bytes[15];
   sample.RelativeNote = int8_t(bytes[16]);
-  if (sample.LoopMode == 1) {
+  if (sample.LoopMode == LoopNone) {
     sample.LoopStart = 0;
     sample.LoopLength = sample.Length;
   }
@@ -201,7 +205,7 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
   if (sample.LoopLength == 0) {
     sample.LoopStart = 0;
     sample.LoopLength = sample.Length;
-    sample.LoopMode = 1;
+    sample.LoopMode = LoopNone;
   }
   return byteLength;
 }
@@ -210,7 +214,7 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
 // The whole stated byte length is consumed, an odd trailing byte or a clamped tail included.
 void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
   if (sample.Length == 0) {
-    SourceSeek(source, int32_t(std::min<uint32_t>(byteLength, INT32_MAX)), 1);
+    SourceSeek(source, int32_t(std::min<uint32_t>(byteLength, INT32_MAX)), SeekFromCurrent);
     return;
   }
   int16_t* data = new int16_t[sample.Length + 8]();
@@ -227,7 +231,7 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     for (uint32_t k = present; k-- > 0;) data[k] = int16_t(int8_t(bytes[k]) * 256);
     sample.Bits = 16;
   }
-  if (byteLength > used) SourceSeek(source, int32_t(std::min<uint32_t>(byteLength - used, INT32_MAX)), 1);
+  if (byteLength > used) SourceSeek(source, int32_t(std::min<uint32_t>(byteLength - used, INT32_MAX)), SeekFromCurrent);
   uint16_t sum = 0;
   for (uint32_t k = 0; k < present; ++k) {
     sum = uint16_t(sum + uint16_t(data[k]));
@@ -235,8 +239,8 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
   }
   std::fill(data + present, data + sample.Length, int16_t(sum));
   uint32_t loopEnd = sample.LoopStart + sample.LoopLength;
-  if (sample.LoopMode == 4) data[loopEnd] = data[loopEnd - 1];
-  if (sample.LoopMode == 2) data[loopEnd] = data[sample.LoopStart];
+  if (sample.LoopMode == LoopPingPong) data[loopEnd] = data[loopEnd - 1];
+  if (sample.LoopMode == LoopForward) data[loopEnd] = data[sample.LoopStart];
   sample.Data = data;
 }
 
@@ -246,7 +250,7 @@ bool LoadInstrument(Instrument& instrument, int32_t number, Source* source, uint
   uint32_t headerSize = 0;
   uint16_t numSamples = 0;
   Read(source, &headerSize, 4);
-  SourceSeek(source, 23, 1);
+  SourceSeek(source, 23, SeekFromCurrent);
   Read(source, &numSamples, 2);
   if (numSamples > MaxSamplesPerInstrument)
     return Refuse("instrument %d has %u samples; this player takes at most %d", number, numSamples,
@@ -280,7 +284,7 @@ bool LoadModule(Song& song, Source* source) {
   song.DefaultGlobalVolume = 64;
   uint32_t headerSize = 0;
   uint16_t filePatterns = 0;
-  SourceSeek(source, 60, 0);
+  SourceSeek(source, 60, SeekFromStart);
   Read(source, &headerSize, 4);
   Read(source, &song.SongLength, 2);
   Read(source, &song.RestartPosition, 2);

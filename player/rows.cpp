@@ -33,7 +33,7 @@ void ChooseFollowingRow(Song& song) {
 
 void StartNote(const Song& song, Channel& channel, const Cell& cell, const Sample& sample, bool porta) {
   channel.RealNote = uint8_t(sample.RelativeNote + cell.Note - 1);
-  if (song.Flags & 1)
+  if (song.Flags & LinearFrequencies)
     channel.NotePeriod = 7680 - channel.RealNote * 64 - sample.Finetune / 2;
   else
     channel.NotePeriod = AmigaPeriod(channel.RealNote, sample.Finetune);
@@ -42,7 +42,7 @@ void StartNote(const Song& song, Channel& channel, const Cell& cell, const Sampl
 }
 
 void ProcessRowCell(Song& song, Channel& channel, const Cell& cell, bool& rowJump) {
-  bool porta = cell.Effect == 3 || cell.Effect == 5;
+  bool porta = cell.Effect == EffectTonePortamento || cell.Effect == EffectTonePortaVolumeSlide;
   bool hasNote = cell.Note != 0 && cell.Note != 255;
   if (cell.InstrumentNo != 0 && !porta) channel.InstrumentNo = uint8_t(cell.InstrumentNo - 1);
   if (hasNote && !porta) channel.Note = uint8_t(cell.Note - 1);
@@ -52,7 +52,7 @@ void ProcessRowCell(Song& song, Channel& channel, const Cell& cell, bool& rowJum
   EffectContext context{song, channel, cell, sample, instrument, cell.Param >> 4, cell.Param & 15,
                         &rowJump, channel.Volume, channel.Period, channel.Pan};
 
-  if (channel.LastEffect == 7 && cell.Effect != 7) channel.Volume += channel.TremoloDelta;
+  if (channel.LastEffect == EffectTremolo && cell.Effect != EffectTremolo) channel.Volume += channel.TremoloDelta;
   channel.LastEffect = cell.Effect;
   channel.TremoloDelta = 0;
   channel.UpdateFlags = 0;
@@ -61,7 +61,7 @@ void ProcessRowCell(Song& song, Channel& channel, const Cell& cell, bool& rowJum
   channel.UpdateFlags |= FreqFlag | VolumeFlag;
   if (cell.InstrumentNo != 0) StartInstrument(channel, sample);
   if (cell.VolumeColumn != 0) RowVolumeColumn(channel, cell.VolumeColumn);
-  if (cell.Note == 255 || cell.Effect == 20) channel.KeyOff = true;
+  if (cell.Note == 255 || cell.Effect == EffectKeyOff) channel.KeyOff = true;
   StepEnvelopesAndFade(channel, instrument);
   RunRowEffect(context);
   AutoVibrato(channel, instrument);
@@ -166,7 +166,7 @@ void GlobalVolSlideRow(EffectContext& c) { SetIfNonZero(c.Song.GlobalSlideMemory
 // L: jump the volume envelope to tick p, between the two points around it.
 void EnvelopePositionRow(EffectContext& c) {
   const Instrument& instrument = c.Instrument;
-  if (!(instrument.VolumeType & 1)) return;
+  if (!(instrument.VolumeType & EnvelopeOn)) return;
   EnvelopeShape shape = VolumeEnvelopeShape(instrument);
   if (shape.Count == 0) return;
   Channel& channel = c.Channel;

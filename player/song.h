@@ -30,9 +30,14 @@ struct Sample {
   int8_t Finetune;        // 128 steps per semitone
   int32_t DefaultPan;     // 0..255
   uint8_t Bits;           // 8 or 16 while loading; 16 afterwards
-  uint8_t LoopMode;       // 1 no loop, 2 forward loop, 4 ping-pong loop
+  uint8_t LoopMode;       // LoopNone, LoopForward or LoopPingPong
   int8_t RelativeNote;    // semitones added to the note
 };
+
+// Sample::LoopMode.
+constexpr uint8_t LoopNone = 1;
+constexpr uint8_t LoopForward = 2;
+constexpr uint8_t LoopPingPong = 4;
 
 struct EnvelopePoint {
   uint16_t X;  // tick
@@ -40,6 +45,10 @@ struct EnvelopePoint {
 };
 
 constexpr int MaxEnvelopePoints = 12;
+// Instrument::VolumeType and PanType bits.
+constexpr uint8_t EnvelopeOn = 1;
+constexpr uint8_t EnvelopeSustain = 2;
+constexpr uint8_t EnvelopeLoop = 4;
 constexpr int MaxSamplesPerInstrument = 16;
 
 struct Instrument {
@@ -51,12 +60,21 @@ struct Instrument {
   uint8_t NumVolumePoints, NumPanPoints;      // at most 12
   uint8_t VolumeSustain, VolumeLoopStart, VolumeLoopEnd;
   uint8_t PanSustain, PanLoopStart, PanLoopEnd;
-  uint8_t VolumeType, PanType;                // bit 0 on, bit 1 sustain, bit 2 loop
+  uint8_t VolumeType, PanType;                // EnvelopeOn, EnvelopeSustain, EnvelopeLoop
   uint8_t AutoVibratoType, AutoVibratoSweep, AutoVibratoDepth, AutoVibratoRate;
   uint16_t Fadeout;                           // per tick: twice the file's value
 };
 
 // A loaded module with its playback state.
+// Song::Flags.
+constexpr uint16_t LinearFrequencies = 1;
+
+// Effect numbers looked at outside the handler tables (letters count on from 10 = A).
+constexpr uint8_t EffectTonePortamento = 3;
+constexpr uint8_t EffectTonePortaVolumeSlide = 5;
+constexpr uint8_t EffectTremolo = 7;
+constexpr uint8_t EffectKeyOff = 20;  // K
+
 struct Song {
   Pattern* Patterns;        // NumPatterns records
   Instrument* Instruments;  // NumInstruments records
@@ -68,7 +86,7 @@ struct Song {
   int32_t PatternsUsed;     // one above the highest pattern among the first SongLength orders
   int32_t NumPatterns;      // the larger of PatternsUsed and the file's pattern count
   int16_t NumInstruments;
-  uint16_t Flags;           // bit 0: linear frequency table; clear: Amiga table
+  uint16_t Flags;           // LinearFrequencies set: linear table; clear: Amiga table
   int16_t DefaultSpeed;
   int16_t DefaultBPM;
   uint8_t Orders[256];
@@ -88,6 +106,10 @@ struct Song {
 
 // ---- Mixer voices ----
 
+// Voice::Direction.
+constexpr int32_t PlayForward = 1;
+constexpr int32_t PlayBackward = 2;
+
 struct Voice {
   int32_t Index;           // own index 0..63
   int32_t Volume;          // mixed volume, normally 0..128
@@ -100,7 +122,7 @@ struct Voice {
   uint32_t Fraction;       // 32.32 position: fraction in units of 2^-32
   uint32_t StepFrac;       // 32.32 step: fraction
   uint32_t StepInt;        // 32.32 step: integer part
-  int32_t Direction;       // 1 forward, 2 backward (ping-pong)
+  int32_t Direction;       // PlayForward or PlayBackward (ping-pong)
   int32_t LastLeft, LastRight;    // targets the running ramp aims at
   int32_t RampLeft, RampRight;    // current ramped gains x 255 x 256
   float RampDeltaLeft, RampDeltaRight;  // change of the ramped gain per output sample (1.0 = full)
@@ -179,6 +201,10 @@ using OpenFunction = void* (*)(const char* name);
 using CloseFunction = void (*)(void* handle);
 using ReadFunction = int32_t (*)(void* buffer, int32_t count, void* handle);
 using SeekFunction = void (*)(void* handle, int32_t offset, uint8_t mode);
+// The seek callback's modes: where the offset counts from.
+constexpr uint8_t SeekFromStart = 0;
+constexpr uint8_t SeekFromCurrent = 1;
+constexpr uint8_t SeekFromEnd = 2;
 using TellFunction = int32_t (*)(void* handle);
 
 // ---- Output ----

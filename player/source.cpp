@@ -77,9 +77,9 @@ int32_t MemRead(void* buffer, int32_t count, void* handle) {
 void MemSeek(void* handle, int32_t offset, uint8_t mode) {
   MemSource& source = *static_cast<MemSource*>(handle);
   // Unsigned arithmetic on purpose: a target before the start wraps high and ends at Size.
-  if (mode == 0) source.Pos = uint32_t(offset);
-  if (mode == 1) source.Pos += uint32_t(offset);
-  if (mode == 2) source.Pos = source.Size + uint32_t(offset);
+  if (mode == SeekFromStart) source.Pos = uint32_t(offset);
+  if (mode == SeekFromCurrent) source.Pos += uint32_t(offset);
+  if (mode == SeekFromEnd) source.Pos = source.Size + uint32_t(offset);
   if (source.Pos > source.Size) source.Pos = source.Size;
 }
 
