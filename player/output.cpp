@@ -168,6 +168,11 @@ static void ResetSong(Song& song) {
   for (int32_t i = 0; i < channels; ++i) Channels[i].CurrentVoice = &Voices[i];
 }
 
+void ResetPlayback(Song& song) {
+  ResetVoices();
+  ResetSong(song);
+}
+
 // Ring geometry, voices, channels and song position: what playback starts from.
 static void PrepareSong(Song& song) {
   MixRateReciprocal = 1.0f / float(MixRate);
@@ -176,8 +181,7 @@ static void PrepareSong(Song& song) {
   BlockCount = RingLength / BlockLength;
   RampLength = MixRate * 128 / 44100;
   RampReciprocal = 1.0f / float(RampLength);
-  ResetVoices();
-  ResetSong(song);
+  ResetPlayback(song);
   CurrentSong = &song;
   PositionRing = new PositionRecord[BlockCount]();
   LastDeviceBytes = 0;

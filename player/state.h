@@ -82,6 +82,9 @@ extern std::thread MixingThread;
 
 bool SongPlay(Song* song);
 bool SongStop(Song* song);
+// Voices at step 1.0, the song at order 0 with its defaults, channel i on voice i: where every
+// playback starts, with no device or buffers (the tick tests step songs from here).
+void ResetPlayback(Song& song);
 void SetBPM(Song& song, int32_t bpm);
 void FillBlock();
 int MixThread();

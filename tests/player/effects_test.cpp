@@ -112,6 +112,24 @@ TEST(EffectRoutines, WaveformValues) {
     EXPECT_EQ(WaveformValue(c.position, c.waveform, c.tremolo), c.w) << c.position << " " << c.waveform;
 }
 
+// The position runs -32..31: past 31 it wraps by 64, and the ramp counts on from there.
+TEST(EffectRoutines, VibratoPositionWrapsIntoTheRamp) {
+  struct Case { int8_t position; uint8_t speed; int8_t advanced; int32_t w; } cases[] = {
+      {30, 4, -30, 239},  // 34 - 64; ramp: (-30 mod 32 = 2) x 8 = 16, 255 - 16
+      {31, 1, -32, 255},  // (-32 mod 32 = 0), 255 - 0
+      {28, 3, 31, 248},   // no wrap at 31 itself
+      {-2, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Channel channel{};
+    channel.VibratoPos = c.position;
+    channel.VibratoSpeed = c.speed;
+    AdvanceVibrato(channel);
+    EXPECT_EQ(channel.VibratoPos, c.advanced) << int(c.position) << " + " << int(c.speed);
+    EXPECT_EQ(WaveformValue(channel.VibratoPos, 1, false), c.w) << int(c.advanced);
+  }
+}
+
 TEST(EffectRoutines, VibratoOffsetFromPositionAndDepth) {
   struct Case { int8_t position; uint8_t depth; uint8_t waveform; int32_t delta; } cases[] = {
       {16, 15, 0, -120},  // w 256, d (256 x 15 / 128) x 4
@@ -184,6 +202,24 @@ TEST_F(TickTest, NoteDelayStartsTheNoteOnItsTick) {
   EXPECT_EQ(triggers, (std::vector<int>{0, 0, 1, 0, 0, 0}));
   EXPECT_EQ(volumes, (std::vector<int>{64, 64, 128, 128, 128, 128}));
   EXPECT_EQ(Ch(0).Period, 7680 - 52 * 64);
+}
+
+// The delay row keeps the pan the channel had before it (the instrument's default pan waits
+// for the note), and the volume column's panning lands on the delay's tick.
+TEST_F(TickTest, NoteDelayRestoresPanUntilItsTick) {
+  XmModule module = ModuleOf(4, 1);
+  module.Instruments[0].Samples[0].Panning = 200;
+  XmAt(module.Patterns[0], 0, 0) = {XmNote("C-4"), 1, XmVolumePanning(2), 0, 0};  // pan 0x20
+  XmAt(module.Patterns[0], 1, 0) = NoteFx("E-4", 'E', 0xD2, XmVolumePanning(12));  // pan 0xC0
+  Load(module);
+  Ticks(6);
+  EXPECT_EQ(Ch(0).Pan, 0x20);
+  std::vector<int> pans;
+  for (int tick = 0; tick < 4; ++tick) {
+    SongTick(*song);
+    pans.push_back(Ch(0).Pan);
+  }
+  EXPECT_EQ(pans, (std::vector<int>{0x20, 0x20, 0xC0, 0xC0}));
 }
 
 // The delay restarts the instrument whether or not its cell names one: a delay without a

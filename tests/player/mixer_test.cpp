@@ -109,6 +109,26 @@ TEST_F(Mixer, PingPongTurnsAtBothEnds) {
   for (int i = 1; i < 11; ++i) EXPECT_GE(Left(i), 100.0f) << i;  // never below the loop start's value
 }
 
+// Moving back onto the loop start exactly turns there, not one step before it; a turn from
+// below the start lands a hair short of the mirror image, as at the end.
+TEST_F(Mixer, PingPongTurnAtTheStartHoldsTheStart) {
+  struct Case { uint32_t position; uint64_t step; uint32_t turnedPosition, turnedFraction; } cases[] = {
+      {12, uint64_t(1) << 32, 10, 0},                     // 12 -> 11 -> 10.0: held at 10
+      {12, uint64_t(3) << 31, 10, 0xFFFFFFFFu},           // step 1.5: 12 -> 10.5 -> 9.0, turned to 11 - 2^-32
+  };
+  for (const Case& c : cases) {
+    OwnedSample s(Rising(40), 10, 10, 4);
+    Voice& v = Steady(0, s.sample, 255, 255, c.position, 0, 1);
+    v.StepInt = uint32_t(c.step >> 32);
+    v.StepFrac = uint32_t(c.step);
+    v.Direction = 2;
+    MixVoices(0, 2);
+    EXPECT_EQ(v.Position, c.turnedPosition) << c.step;
+    EXPECT_EQ(v.Fraction, c.turnedFraction) << c.step;
+    EXPECT_EQ(v.Direction, 1) << c.step;
+  }
+}
+
 TEST_F(Mixer, PingPongMovingBackOntoTheStartOfASampleNeverReadsBeforeIt) {
   OwnedSample s(Rising(8), 0, 8, 4);
   Voice& v = Steady(0, s.sample, 255, 255, 0, 0, 1);

@@ -62,6 +62,9 @@ TEST_F(TickTest, BreakAndJumpFollowChannelOrder) {
       {Fx('D', 0x10), Fx('B', 5), 5, 0},   // jump after break overrides both
       {Fx('D', 0x32), {}, 1, 32},
       {Fx('D', 0x64), {}, 1, 0},   // 64 is above 63
+      {Fx('D', 0x63), {}, 1, 63},  // 63 is the last row it keeps
+      {Fx('D', 0x5F), {}, 1, 0},   // x 5, y 15: 65 is above 63 too
+      {Fx('D', 0x99), {}, 1, 0},
       {Fx('D', 0x1F), {}, 1, 25},  // x 1, y 15
       {Fx('B', 9), {}, 0, 0},      // not below the song length of 7
       {Fx('B', 2), {}, 2, 0},

@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "player/render.h"
@@ -11,27 +10,6 @@
 #include "player/ticks.h"
 #include "xmwriter.h"
 
-namespace tickfixture {
-
-// The playback start of SongPlay without device and buffers: voices at step 1.0, song at
-// order 0 with its defaults, channel i on voice i.
-inline void StartSong(Song& song) {
-  std::memset(Voices, 0, sizeof Voices);
-  for (int32_t i = 0; i < NumVoices; ++i) {
-    Voices[i].Index = i;
-    Voices[i].StepInt = 1;
-  }
-  song.GlobalVolume = song.DefaultGlobalVolume;
-  song.Speed = song.DefaultSpeed;
-  song.Row = song.Order = 0;
-  song.NextOrder = song.NextRow = -1;
-  song.Tick = song.PatternDelay = 0;
-  SetBPM(song, song.DefaultBPM);
-  std::memset(Channels, 0, sizeof Channels);
-  for (int32_t i = 0; i < MaxChannels; ++i) Channels[i].CurrentVoice = &Voices[i];
-}
-
-}  // namespace tickfixture
 
 // A looped 8-bit square of 32 values at full volume, centre pan: plays on every note.
 inline XmInstrument SquareInstrument() { return XmSingleSampleInstrument(XmSquareWave()); }
@@ -54,7 +32,7 @@ class TickTest : public ::testing::Test {
     std::vector<uint8_t> bytes = XmWrite(module);
     song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
     ASSERT_NE(song, nullptr);
-    tickfixture::StartSong(*song);
+    ResetPlayback(*song);
   }
   void TearDown() override {
     if (song) SongFree(song);
