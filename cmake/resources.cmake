@@ -9,7 +9,7 @@
 
 function(demos_add_resources target)
   set(DEMOS_EMBED_SCRIPT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed.cmake)
-  set(DEMOS_RESOURCES_HEADER ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/resources.h)
+  set(DEMOS_RESOURCES_HEADER ${PROJECT_SOURCE_DIR}/platform/resources.h)
   set(args ${ARGN})
   list(LENGTH args count)
   math(EXPR remainder "${count} % 3")
