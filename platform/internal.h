@@ -8,6 +8,25 @@ struct Window;
 // Nanoseconds since the platform started, or the virtual time in virtual mode. Any thread.
 int64_t ClockNowNs();
 
+// Whether DEMOS_VERBOSE=1 asks for start-up details (the GL renderer, the sound library's
+// own messages); a normal run prints nothing. Any thread.
+bool VerboseOn();
+
+// While one lives, standard error goes to /dev/null (unless DEMOS_VERBOSE=1): the sound and
+// window-system libraries under SDL print their own errors as SDL tries one driver after
+// another, a screenful on a machine without a sound card. Main thread; keep it short, since
+// it silences every thread.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // Reads the window system's pending events and posts them as messages. Main thread.
 void WindowPumpEvents();
 
@@ -20,6 +39,9 @@ bool VirtualLimitReached();
 
 // Whether DisplaySetMode must answer false: a virtual run set to refuse display modes.
 bool VirtualRefusesDisplayModes();
+
+// Whether the virtual sound device must fail to open: a virtual run set to refuse it.
+bool VirtualRefusesSoundDevice();
 
 // Called by MessagePeek in virtual mode when the queue and the due timers are empty; the
 // second such poll in a row with no swap or sleep between moves the clock to nextDueNs

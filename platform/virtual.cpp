@@ -86,6 +86,8 @@ bool VirtualLimitReached() {
 
 bool VirtualRefusesDisplayModes() { return VirtualModeOn() && state.settings.refuseDisplayModes; }
 
+bool VirtualRefusesSoundDevice() { return VirtualModeOn() && state.settings.refuseSoundDevice; }
+
 bool VirtualIdlePoll(int64_t nextDueNs) {
   if (!state.idlePollPending) {
     state.idlePollPending = true;

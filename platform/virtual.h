@@ -36,6 +36,7 @@ struct VirtualSettings {
   void* user;
   bool recordAudio;          // the virtual sound device keeps everything it plays
   bool refuseDisplayModes;   // DisplaySetMode answers false, as a display without the mode
+  bool refuseSoundDevice;    // no sound device opens, as on a machine without a sound card
 };
 
 // What a virtual run did.

@@ -1,5 +1,7 @@
 // The wave-out operations the player calls: argument checks and the choice of backend,
 // the SDL2 device normally and the virtual device in virtual mode.
+#include <cstdio>
+
 #include "platform/virtual.h"
 #include "platform/wave_device.h"
 
@@ -16,6 +18,15 @@ bool HeaderUsable(const WaveHeader* header) {
   return header && header->Data && header->Length > 0;
 }
 
+// Said once per process: a show that opens the device again (a tool running several shows)
+// has nothing new to tell.
+void ReportNoDevice() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  std::fputs("no sound device: the show plays without sound\n", stderr);
+}
+
 }  // namespace
 
 WaveDevice* WaveOutOpen(const WaveFormat& format) {
@@ -25,6 +36,7 @@ WaveDevice* WaveOutOpen(const WaveFormat& format) {
   device->format = format;
   const bool opened = device->isVirtual ? VirtualWaveOpen(device) : SdlWaveOpen(device);
   if (!opened) {
+    ReportNoDevice();
     delete device;
     return nullptr;
   }

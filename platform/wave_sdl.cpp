@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/internal.h"
 #include "platform/wave_device.h"
 
 namespace {
@@ -35,6 +36,7 @@ void FillFromLoop(void* user, Uint8* out, int length) {
 
 bool SdlWaveOpen(WaveDevice* device) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for video: signals keep their effect
+  QuietStandardError quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(device->format.SamplesPerSec);

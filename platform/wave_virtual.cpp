@@ -39,7 +39,7 @@ void Advance(WaveDevice& device, int64_t nowNs) {
 
 }  // namespace
 
-bool VirtualWaveOpen(WaveDevice*) { return true; }
+bool VirtualWaveOpen(WaveDevice*) { return !VirtualRefusesSoundDevice(); }
 
 void VirtualWaveStart(WaveDevice* device, WaveHeader* header) {
   device->header = header;

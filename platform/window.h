@@ -63,6 +63,30 @@ void DisplayRestoreMode();
 // Whether a full-screen mode is in force. Main thread.
 bool DisplayIsFullScreen();
 
+// How a full-screen mode is shown, chosen once before the program's entry runs (zero: full
+// screen on the first display). The program's screen keeps the mode's size either way, so a
+// switch never touches its picture.
+struct DisplayChoice {
+  int display;    // the display full screen covers and a window opens on; 0 is the first
+  bool windowed;  // a captioned, resizable window of the mode's size, the picture letterboxed
+};
+
+// Main thread, before any window exists.
+void DisplayChoose(const DisplayChoice& choice);
+
+// The number of displays; 0 where there is no display. Main thread.
+int DisplayCount();
+
+// Switches a full-screen mode in force between the whole display and a window, as Alt+Enter
+// does; without a mode in force nothing changes. Main thread.
+void DisplaySwitchWindowed();
+
+// Whether the mode in force is shown in a window (or would be, once one is set). Main thread.
+bool DisplayShownInWindow();
+
+// Size of the window on the desktop in pixels: the display's size while it covers it. Main thread.
+void WindowShownSize(Window* window, int* width, int* height);
+
 // Size of the desktop as a program sees it: the full-screen mode's size while one is in
 // force (as after a real mode switch), otherwise the real desktop resolution; 0 x 0 where
 // there is no display. Main thread.
@@ -77,7 +101,8 @@ struct PixelFormatDesc {
 };
 
 // Makes a double-buffered RGBA OpenGL context (compatibility profile, GL 1.1 calls work) for
-// the window and its screen; logs GL_RENDERER and GL_VERSION once to standard error.
+// the window and its screen; with DEMOS_VERBOSE=1 it names GL_RENDERER and GL_VERSION once
+// on standard error.
 // Null on failure. Main thread.
 GlContext* ContextCreate(Window* window, const PixelFormatDesc& format);
 

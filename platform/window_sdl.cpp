@@ -60,6 +60,7 @@ struct Backend {
   int framebufferSupport = -1;  // -1 not yet probed, 0 missing, 1 present
   int64_t nextSwapNs = 0;
   bool offscreen = false;  // the video driver draws nowhere visible
+  DisplayChoice choice{};
 };
 
 Backend backend;
@@ -72,7 +73,12 @@ bool EnsureVideo() {
   if (backend.videoReady) return true;
   // Interrupt and terminate keep their usual effect: a stuck program can always be stopped.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  bool initialised = false;
+  {
+    QuietStandardError quiet;
+    initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!initialised) {
     std::fprintf(stderr, "platform: no video: %s\n", SDL_GetError());
     return false;
   }
@@ -147,7 +153,7 @@ bool FramebufferObjectsAvailable() {
 }
 
 void LogRendererOnce() {
-  if (backend.loggedRenderer) return;
+  if (backend.loggedRenderer || !VerboseOn()) return;
   backend.loggedRenderer = true;
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -218,6 +224,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
+bool IsAltEnter(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -230,6 +241,12 @@ void HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // Alt+Enter belongs to the platform, as the system's own switch would: the program
+      // never sees it, so no show mistakes it for one of its keys.
+      if (IsAltEnter(event.key)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) DisplaySwitchWindowed();
+        break;
+      }
       if (uintptr_t key = VirtualKeyOf(event.key.keysym.sym)) {
         if (Window* window = WindowOfId(event.key.windowID)) {
           MessagePost(window, event.type == SDL_KEYDOWN ? MessageKeyDown : MessageKeyUp, key, 0);
@@ -255,6 +272,26 @@ bool ApplyOuterSize(Window* window) {
   window->clientHeight = height;
   SDL_SetWindowSize(window->sdl, width, height);
   return true;
+}
+
+int ChosenDisplay() {
+  const int count = SDL_GetNumVideoDisplays();
+  return backend.choice.display < count ? backend.choice.display : 0;
+}
+
+// Shows a window as the mode in force asks: covering its display, or captioned and resizable
+// at the mode's size, centred on the display; the screen stays as it is either way.
+void PresentMode(Window* window) {
+  if (!backend.choice.windowed) {
+    SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window->sdl, 0);
+  SDL_SetWindowBordered(window->sdl, SDL_TRUE);
+  SDL_SetWindowResizable(window->sdl, SDL_TRUE);
+  SDL_SetWindowSize(window->sdl, backend.mode.width, backend.mode.height);
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
+  SDL_SetWindowPosition(window->sdl, centred, centred);
 }
 
 void ReleaseContext(GlContext* context) {
@@ -287,10 +324,15 @@ Window* WindowCreate(const WindowDesc& desc) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   GlCheckRequestDebugContext();
   uint32_t flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
-  if (backend.mode.active) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  const bool modeInWindow = backend.mode.active && backend.choice.windowed;
+  if (desc.borderless && !modeInWindow) flags |= SDL_WINDOW_BORDERLESS;
+  if (backend.mode.active && !modeInWindow) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  if (modeInWindow) flags |= SDL_WINDOW_RESIZABLE;
+  const int shownWidth = modeInWindow ? backend.mode.width : width;
+  const int shownHeight = modeInWindow ? backend.mode.height : height;
   const std::string caption = Cp1251ToUtf8(desc.caption ? desc.caption : "");
-  SDL_Window* sdl = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
+  SDL_Window* sdl = SDL_CreateWindow(caption.c_str(), centred, centred, shownWidth, shownHeight, flags);
   if (!sdl) {
     std::fprintf(stderr, "platform: cannot create a window: %s\n", SDL_GetError());
     return nullptr;
@@ -369,13 +411,16 @@ bool DisplaySetMode(int width, int height, int bits) {
   if (VirtualRefusesDisplayModes()) return false;
   if (!EnsureVideo() || SDL_GetNumVideoDisplays() < 1 || !FramebufferObjectsAvailable()) return false;
   for (Window* window : backend.windows) {
-    if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    if (!backend.choice.windowed && SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       for (Window* undo : backend.windows) SDL_SetWindowFullscreen(undo->sdl, 0);
       return false;
     }
   }
   backend.mode = FullScreenMode{true, width, height};
-  for (Window* window : backend.windows) ReportSize(window, false);
+  for (Window* window : backend.windows) {
+    PresentMode(window);
+    ReportSize(window, false);
+  }
   return true;
 }
 
@@ -384,6 +429,7 @@ void DisplayRestoreMode() {
   backend.mode = FullScreenMode{};
   for (Window* window : backend.windows) {
     SDL_SetWindowFullscreen(window->sdl, 0);
+    SDL_SetWindowResizable(window->sdl, SDL_FALSE);
     SDL_SetWindowBordered(window->sdl, window->borderless ? SDL_FALSE : SDL_TRUE);
     SDL_SetWindowSize(window->sdl, window->clientWidth, window->clientHeight);
     ReportSize(window, false);
@@ -391,6 +437,23 @@ void DisplayRestoreMode() {
 }
 
 bool DisplayIsFullScreen() { return backend.mode.active; }
+
+void DisplayChoose(const DisplayChoice& choice) { backend.choice = choice; }
+
+int DisplayCount() { return EnsureVideo() ? std::max(0, SDL_GetNumVideoDisplays()) : 0; }
+
+void DisplaySwitchWindowed() {
+  if (!backend.mode.active) return;
+  backend.choice.windowed = !backend.choice.windowed;
+  for (Window* window : backend.windows) PresentMode(window);
+}
+
+bool DisplayShownInWindow() { return backend.choice.windowed; }
+
+void WindowShownSize(Window* window, int* width, int* height) {
+  *width = *height = 0;
+  if (IsLive(window)) SDL_GetWindowSize(window->sdl, width, height);
+}
 
 void DisplayDesktopSize(int* width, int* height) {
   *width = *height = 0;
@@ -400,7 +463,7 @@ void DisplayDesktopSize(int* width, int* height) {
     return;
   }
   SDL_DisplayMode desktop{};
-  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return;
+  if (!EnsureVideo() || SDL_GetDesktopDisplayMode(ChosenDisplay(), &desktop) != 0) return;
   *width = desktop.w;
   *height = desktop.h;
 }
@@ -423,7 +486,7 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
   backend.framebufferSupport = haveObjects ? 1 : 0;
   if (!haveObjects || !ScreenCreate(&context->screen, width, height, format.alphaBits > 0)) {
     // Without framebuffer objects the program draws straight into the window.
-    std::fprintf(stderr, "platform: no framebuffer objects; drawing into the window itself\n");
+    if (VerboseOn()) std::fprintf(stderr, "platform: no framebuffer objects; drawing into the window itself\n");
   }
   // A fresh context's viewport and scissor box cover its drawable, which here is the screen.
   glViewport(0, 0, width, height);

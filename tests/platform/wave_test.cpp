@@ -1,7 +1,11 @@
 // Both sound devices: the virtual one's position and looping by the virtual clock, and a
 // real SDL device (the dummy driver) whose position moves while it plays.
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform_fixture.h"
@@ -109,6 +113,34 @@ TEST(SdlWaveDeathTest, NoSoundDeviceMeansOpenReturnsNull) {
         std::exit(WaveOutOpen(CdFormat) == nullptr ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Whether ALSA sees a sound card here; without one its library prints errors of its own.
+bool MachineHasSoundCard() {
+  std::ifstream cards("/proc/asound/cards");
+  std::string first;
+  return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos;
+}
+
+// Every driver SDL may try, and SDL's own choice among them: whatever fails prints nothing of
+// its own, and the one line comes once for the whole process.
+TEST(SdlWaveDeathTest, NoSoundDeviceIsOneLineOnceWhateverTheDriver) {
+  if (MachineHasSoundCard()) GTEST_SKIP() << "this machine has a sound card";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        for (const char* driver : {"no-such-driver", "alsa", "pulseaudio", "jack", "pipewire", ""}) {
+          SDL_QuitSubSystem(SDL_INIT_AUDIO);
+          if (*driver) {
+            setenv("SDL_AUDIODRIVER", driver, 1);
+          } else {
+            unsetenv("SDL_AUDIODRIVER");
+          }
+          if (WaveOutOpen(CdFormat) != nullptr) std::exit(1);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^no sound device: the show plays without sound\n$");
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+# Installs the build into PREFIX and checks each show's menu entry and icon: the entry names
+# its program and an icon that was installed, and the icon is a 256 x 256 PNG.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(program Engine zimbrel quindar)
+  string(TOLOWER "demos-${program}" id)
+  set(entry ${PREFIX}/share/applications/${id}.desktop)
+  set(icon ${PREFIX}/share/icons/hicolor/256x256/apps/${id}.png)
+  if(NOT EXISTS ${entry} OR NOT EXISTS ${icon})
+    message(FATAL_ERROR "${program}: no menu entry or icon in the install")
+  endif()
+  file(STRINGS ${entry} lines)
+  foreach(needed "[Desktop Entry]" "Type=Application" "Name=${program}" "Exec=${program}" "Icon=${id}"
+                 "Exec=${program} --window")
+    if(NOT needed IN_LIST lines)
+      message(FATAL_ERROR "${entry}: no line \"${needed}\"")
+    endif()
+  endforeach()
+  # The PNG signature, then IHDR's width and height as 32-bit big-endian numbers.
+  file(READ ${icon} head LIMIT 24 HEX)
+  if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000010000000100$")
+    message(FATAL_ERROR "${icon}: not a 256 x 256 PNG (${head})")
+  endif()
+endforeach()
