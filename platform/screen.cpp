@@ -172,10 +172,11 @@ void ScreenPresent(const Screen& screen, int windowWidth, int windowHeight) {
   RestoreState(saved);
 }
 
-bool ScreenReadPixels(const Screen& screen, std::vector<uint8_t>* rgba) {
+namespace {
+
+// glReadPixels of the whole screen, rows bottom first, packed tight.
+bool ReadScreen(const Screen& screen, GLenum format, uint8_t* pixels) {
   if (!screen.framebuffer) return false;
-  const size_t rowBytes = static_cast<size_t>(screen.width) * 4;
-  std::vector<uint8_t> bottomUp(rowBytes * screen.height);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -184,11 +185,22 @@ bool ScreenReadPixels(const Screen& screen, std::vector<uint8_t>* rgba) {
   glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
   glPixelStorei(GL_PACK_LSB_FIRST, GL_FALSE);
   fb.bindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
-  glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadPixels(0, 0, screen.width, screen.height, format, GL_UNSIGNED_BYTE, pixels);
   glPopClientAttrib();
-  rgba->resize(bottomUp.size());
-  for (int y = 0; y < screen.height; ++y) {
-    std::copy_n(bottomUp.data() + (screen.height - 1 - y) * rowBytes, rowBytes, rgba->data() + y * rowBytes);
+  return true;
+}
+
+}  // namespace
+
+bool ScreenReadPixels(const Screen& screen, std::vector<uint8_t>* rgba) {
+  const size_t rowBytes = static_cast<size_t>(screen.width) * 4;
+  rgba->resize(rowBytes * screen.height);
+  if (!ReadScreen(screen, GL_RGBA, rgba->data())) return false;
+  for (int y = 0; y < screen.height / 2; ++y) {
+    std::swap_ranges(rgba->begin() + y * rowBytes, rgba->begin() + (y + 1) * rowBytes,
+                     rgba->begin() + (screen.height - 1 - y) * rowBytes);
   }
   return true;
 }
+
+bool ScreenReadBgraBottomUp(const Screen& screen, uint8_t* pixels) { return ReadScreen(screen, GL_BGRA, pixels); }

@@ -37,3 +37,6 @@ void ScreenFitRect(int screenWidth, int screenHeight, int windowWidth, int windo
 
 // Reads the screen as RGBA, top row first. False when nothing could be read.
 bool ScreenReadPixels(const Screen& screen, std::vector<uint8_t>* rgba);
+
+// Reads the screen as BGRA, bottom row first, into width * height * 4 bytes.
+bool ScreenReadBgraBottomUp(const Screen& screen, uint8_t* pixels);

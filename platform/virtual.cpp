@@ -18,12 +18,27 @@ struct VirtualState {
   std::vector<bool> captureDone;
   VirtualReport report{};
   bool idlePollPending = false;  // the last poll found nothing and nothing ran since
+  int64_t stepCarry = 0;         // framesPerSecond: nanosecond fractions owed, in 1/N ns
 };
 
 std::atomic<bool> virtualOn{false};
 VirtualState state;
 
-int64_t FrameStepNs() { return state.settings.frameStepNs > 0 ? state.settings.frameStepNs : DefaultFrameStepNs; }
+int64_t FrameStepNs() {
+  if (state.settings.framesPerSecond > 0) return 1000000000 / state.settings.framesPerSecond;
+  return state.settings.frameStepNs > 0 ? state.settings.frameStepNs : DefaultFrameStepNs;
+}
+
+// One swap's step; at N frames per second the remainders of 10^9 / N add up to whole
+// nanoseconds, so the frame times never drift from the frame count.
+int64_t NextFrameStepNs() {
+  const int rate = state.settings.framesPerSecond;
+  if (rate <= 0) return FrameStepNs();
+  state.stepCarry += 1000000000 % rate;
+  const int64_t extra = state.stepCarry / rate;
+  state.stepCarry %= rate;
+  return 1000000000 / rate + extra;
+}
 
 void SaveCapture(Window* window, const char* path) {
   if (ScreenSavePng(window, path)) {
@@ -103,5 +118,5 @@ void VirtualAfterSwap(Window* window, int width, int height) {
   const int64_t frame = state.report.frames++;
   SaveDueCaptures(window, frame, now);
   if (state.settings.onSwap) state.settings.onSwap(SwapInfo{window, frame, now, width, height}, state.settings.user);
-  VirtualClockAdvance(FrameStepNs());
+  VirtualClockAdvance(NextFrameStepNs());
 }

@@ -24,6 +24,9 @@ struct CaptureRequest {
 // Zero means the default everywhere.
 struct VirtualSettings {
   int64_t frameStepNs;       // virtual time added by every swap; 0: 1/60 s
+  int framesPerSecond;       // above 0: instead of frameStepNs, each swap adds 1/N s in whole
+                             // nanoseconds, a nanosecond more now and then so that every N
+                             // swaps add exactly one second
   int64_t timeLimitNs;       // from this virtual time on, every poll that finds no MessageQuit
                              // queued posts one; 0: no limit
   uint32_t startTicks;       // ClockTicks at virtual time 0 (to test wrapping); 0: 0
@@ -69,6 +72,16 @@ void VirtualClockAdvance(int64_t ns);
 const std::vector<int16_t>& VirtualAudioRecording();
 void VirtualAudioClear();
 
+// Virtual time at which a sound device first started playing since virtual mode was enabled:
+// where the recording's first sample sounds. -1 before that. Main thread.
+int64_t VirtualAudioStartNs();
+
+// The virtual sound device plays by the virtual clock, and the clock waits for the buffer's
+// refills: a device whose position another thread reads (the player's mixing thread) is
+// taken to be refilled by that thread behind each position it reads, so the device never
+// plays a block that thread has not refilled, however fast the clock runs. A device read
+// only on the clock's own thread plays its buffer over and over, as nobody else refills it.
+
 // Saves the screen of the window (as last drawn) as an RGB PNG: the frame as seen, since
 // alpha is never shown. False on failure. Main thread, with the window's context current;
 // works in real mode too.
@@ -77,3 +90,9 @@ bool ScreenSavePng(Window* window, const char* path);
 // Reads the screen into rgba (width * height * 4 bytes, top row first). Main thread, with
 // the window's context current.
 bool ScreenRead(Window* window, std::vector<uint8_t>* rgba, int* width, int* height);
+
+// Reads the screen as GL keeps it, bottom row first, in B, G, R, A byte order, into pixels
+// of size bytes (width * height * 4 of SwapInfo's size): the fast path for recording every
+// frame, with no copy and nothing allocated. False when the sizes differ or nothing could be
+// read. Main thread, with the window's context current.
+bool ScreenReadBottomUp(Window* window, uint8_t* pixels, size_t size);

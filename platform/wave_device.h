@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "player/device.h"
 
@@ -17,6 +18,13 @@ struct WaveDevice {
   uint32_t readOffset = 0;       // SDL backend: next byte of the buffer to read (audio thread)
   int64_t startNs = 0;           // virtual backend: virtual time when the buffer was written
   uint64_t playedBytes = 0;      // virtual backend: bytes played since then
+  // Virtual backend: the handshake with whoever refills the buffer (wave_virtual.cpp).
+  std::thread::id clockThread;                // started the device; moves the virtual clock
+  std::atomic<uint32_t> refillPasses{0};      // position reads by any other thread
+  std::atomic<uint32_t> refilledPosition{0};  // everything behind it has been refilled
+  std::atomic<bool> readByClockThread{false};
+  uint32_t lastRefillRead = 0;  // the refilling thread's own: the position it read last
+  bool refillGivenUp = false;   // nothing refilled for a long stall: the device plays on
 };
 
 // Bytes of the buffer the device loops over: whole frames only, so a ragged length never
@@ -33,8 +41,10 @@ void SdlWaveStart(WaveDevice* device, WaveHeader* header);
 void SdlWaveStop(WaveDevice* device);
 void SdlWaveClose(WaveDevice* device);
 
-// Virtual backend: plays by the virtual clock. Same contract and thread.
+// Virtual backend: plays by the virtual clock. Same contract and thread, except Position,
+// which any thread may call (it is WaveOutGetPosition for a virtual device).
 bool VirtualWaveOpen(WaveDevice* device);
+uint32_t VirtualWavePosition(WaveDevice* device);
 void VirtualWaveStart(WaveDevice* device, WaveHeader* header);
 void VirtualWaveStop(WaveDevice* device);
 void VirtualWaveClose(WaveDevice* device);

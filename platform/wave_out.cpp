@@ -59,7 +59,8 @@ void WaveOutWrite(WaveDevice* device, WaveHeader* header) {
 }
 
 uint32_t WaveOutGetPosition(WaveDevice* device) {
-  return device ? device->position.load(std::memory_order_acquire) : 0;
+  if (!device) return 0;
+  return device->isVirtual ? VirtualWavePosition(device) : device->position.load(std::memory_order_acquire);
 }
 
 void WaveOutReset(WaveDevice* device) {

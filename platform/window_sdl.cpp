@@ -546,6 +546,13 @@ bool ScreenRead(Window* window, std::vector<uint8_t>* rgba, int* width, int* hei
   return ScreenReadPixels(screen, rgba);
 }
 
+bool ScreenReadBottomUp(Window* window, uint8_t* pixels, size_t size) {
+  if (!IsLive(window) || !window->context) return false;
+  const Screen& screen = window->context->screen;
+  if (size != static_cast<size_t>(screen.width) * screen.height * 4) return false;
+  return ScreenReadBgraBottomUp(screen, pixels);
+}
+
 bool ScreenSavePng(Window* window, const char* path) {
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;

@@ -60,6 +60,8 @@ TEST_F(VirtualWave, PositionIsA32BitCountThatWraps) {
   ASSERT_NE(device, nullptr);
   WaveOutPrepareHeader(device, &loop.header);
   WaveOutWrite(device, &loop.header);
+  // Read on the clock's own thread only: nobody refills it, so it plays its loop freely.
+  EXPECT_EQ(WaveOutGetPosition(device), 0u);
   // 24348 s is 1,073,746,800 frames: 4,294,987,200 bytes, 19,904 past 2^32.
   VirtualClockAdvance(24348000 * Ms);
   EXPECT_EQ(WaveOutGetPosition(device), 19904u);

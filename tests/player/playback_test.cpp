@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 
 #include "player/music.h"
@@ -61,14 +63,43 @@ class Playback : public testing::Test {
   }
 };
 
-TEST_F(Playback, DevicePlaysWhatTheOfflineRenderGivesOverSeveralRingWraps) {
+// How a test moves the virtual clock while the song plays.
+struct ClockPace {
+  const char* Name;
+  int64_t StepMs;
+  int Steps;
+  bool WaitForMixer;  // let the mixing thread catch up after each step
+};
+
+// 7.15 s in 130 ms steps crosses blocks and three and a half rings; jumps longer than the
+// two-second ring, made without waiting, are where a device that raced ahead of the mixing
+// thread would replay stale blocks.
+const ClockPace Paces[] = {
+    {"StepsWaitingForTheMixer", 130, 55, true},
+    {"JumpsLongerThanTheRing", 3000, 3, false},
+    {"JumpsJustUnderTheRing", 1990, 4, false},
+    {"ManyShortStepsWithoutWaiting", 7, 1000, false},
+};
+
+void PrintTo(const ClockPace& pace, std::ostream* out) { *out << pace.Name; }
+
+class PlaybackPace : public Playback, public testing::WithParamInterface<ClockPace> {};
+
+TEST_P(PlaybackPace, DevicePlaysWhatTheOfflineRenderGives) {
+  const ClockPace& pace = GetParam();
   SongPtr song = LoadXm(BusySong());
   ASSERT_TRUE(song);
   ASSERT_TRUE(SongPlay(song.get()));
-  for (int i = 0; i < 55; ++i) PlayFor(130);  // 7.15 s: three and a half rings, steps across blocks
+  for (int i = 0; i < pace.Steps; ++i) {
+    if (pace.WaitForMixer) {
+      PlayFor(pace.StepMs);
+    } else {
+      VirtualClockAdvance(pace.StepMs * 1000000);
+    }
+  }
   ASSERT_TRUE(SongStop(song.get()));
   std::vector<int16_t> played = VirtualAudioRecording();
-  ASSERT_GE(played.size(), size_t(3 * 88400 * 2));
+  ASSERT_EQ(played.size(), size_t(pace.StepMs * pace.Steps * 441 / 10 * 2));
 
   ASSERT_TRUE(RenderStart(song.get()));
   std::vector<int16_t> rendered;
@@ -85,6 +116,9 @@ TEST_F(Playback, DevicePlaysWhatTheOfflineRenderGivesOverSeveralRingWraps) {
   }
   EXPECT_GT(loud, played.size() / 4);  // the comparison is over music, not silence
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, PlaybackPace, testing::ValuesIn(Paces),
+                         [](const testing::TestParamInfo<ClockPace>& info) { return std::string(info.param.Name); });
 
 TEST_F(Playback, PositionQueriesReportTheBlockBeingHeard) {
   SongPtr song = LoadXm(BusySong());
