@@ -1,5 +1,5 @@
 // democap: runs a show's own entry in the platform's virtual mode with no display, and saves
-// one frame, every frame, or a frame-rate benchmark of the whole run.
+// one frame, every frame, a video with its music, a contact sheet, or a frame-rate benchmark.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -12,58 +12,70 @@
 #include <vector>
 
 #include "Init.h"
+#include "democap.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
+#include "sheet.h"
+#include "video.h"
 #include "zimbrel_show.h"
 #include "spine.h"
 
 namespace {
 
 // The programs democap can run: each links its show library and names its entry here.
-struct Program {
-  const char* Name;
-  int (*Entry)();
-};
 constexpr Program Programs[] = {
-    {"Engine", EngineEntry},
-    {"zimbrel", zimbrel::ZimbrelEntry},
-    {"quindar", QuindarEntry},
+    {"Engine", EngineEntry, 93.7},
+    {"zimbrel", zimbrel::ZimbrelEntry, 0},
+    {"quindar", QuindarEntry, 0},
 };
-
-constexpr int64_t NsPerSecond = 1000000000;
 
 const char* const Usage =
     "usage: democap PROGRAM [options]\n"
     "Runs PROGRAM in virtual mode: no display, a clock that advances one frame per\n"
     "presented frame and never waits, a sound device that plays by that clock.\n"
+    "Times are virtual seconds since the program started.\n"
     "\n"
-    "  --at SECONDS --png OUT.png  save the first frame presented at or after SECONDS of\n"
-    "                              virtual time since the program started, then stop it;\n"
-    "                              the pair may be repeated, the program stops after the last\n"
+    "  --video OUT.mkv             record the show with its music: lossless FFV1 video and\n"
+    "                              FLAC sound in Matroska, made by ffmpeg; the same bytes\n"
+    "                              every time\n"
+    "  --h264 CRF                  H.264 (libx264, quality CRF, e.g. 20) instead of FFV1\n"
+    "  --sheet OUT.png             a contact sheet: frames spread evenly over the show, each\n"
+    "                              labelled with its time\n"
+    "  --count N                   frames on the sheet (default 12)\n"
+    "  --size WxH                  the video's frame size (default the program's own), or\n"
+    "                              the sheet's frame size (default 320 wide)\n"
+    "  --from SECONDS              record from this time (default the first frame)\n"
+    "  --to SECONDS                record until this time, then stop the program (default\n"
+    "                              until the show ends)\n"
+    "  --quiet                     no progress line and no summary\n"
+    "  --at SECONDS --png OUT.png  save the first frame presented at or after SECONDS, then\n"
+    "                              stop; the pair may be repeated, the program stops after the last\n"
     "  --frames DIR                save every presented frame as DIR/NNNNNN.png\n"
     "  --limit SECONDS             stop the program at this virtual time (default 600)\n"
-    "  --fps N                     virtual frames per second (default 60)\n"
-    "  --bench                     also print frames per second measured in wall-clock\n"
-    "                              time for each virtual second: median and slowest, each\n"
-    "                              frame drawn to completion; and the cost of the first\n"
-    "                              frames; the program then runs to its end even with --at\n"
+    "  --fps N                     frames per second of show time, a whole number (default 60)\n"
+    "  --bench                     also print the speed: with --video, frames per wall-clock\n"
+    "                              second and the time per frame spent rendering, reading back\n"
+    "                              and handing over to ffmpeg; otherwise frames per wall-clock\n"
+    "                              second for each virtual second, median and slowest, each\n"
+    "                              frame drawn to completion, and the cost of the first frames\n"
+    "                              (the program then runs to its end even with --at)\n"
     "  --help                      this text\n"
     "\n"
-    "Without --at it runs until the program ends by itself or reaches the limit, and prints\n"
-    "one line: frames, virtual seconds, and whether the program ended by itself.\n"
-    "Exit status: 0 when it ended by itself (or the frame was saved), 3 when the limit was\n"
-    "reached, 2 for bad arguments, 1 when a PNG could not be written.\n"
+    "Without --video, --sheet or --at it runs until the program ends by itself or reaches the\n"
+    "limit, and prints one line: frames, virtual seconds, and whether the program ended by itself.\n"
+    "Exit status: 0 when it ended by itself (or at --to, or the frame was saved), 3 when the limit\n"
+    "was reached, 2 for bad arguments and for a video or sheet that could not be made (no file is\n"
+    "left then), 1 when a PNG could not be written.\n"
     "\n"
     "Programs:";
 
 struct Options {
-  const Program* Show = nullptr;
+  RecordingOptions Recording;  // the program, the frame rate, the limit and --bench too
+  const char* VideoPath = nullptr;
+  const char* SheetPath = nullptr;
   std::vector<double> AtSeconds;
   std::vector<const char*> PngPaths;
   const char* FramesDir = nullptr;
-  double LimitSeconds = 600;
-  double FramesPerSecond = 60;
-  bool Bench = false;
 };
 
 // One presented frame as the benchmark and the --at stop see it.
@@ -85,67 +97,116 @@ void PrintUsage(FILE* out) {
   std::fputc('\n', out);
 }
 
-bool ParseNumber(const char* text, double* value) {
+// Reads a number from low to high for an option; prints why when it cannot.
+bool ParseNumber(const char* option, const char* text, double low, double high, double* value) {
   char* end = nullptr;
   *value = std::strtod(text, &end);
-  return end != text && *end == '\0';
+  if (end != text && *end == '\0' && *value >= low && *value <= high) return true;
+  std::fprintf(stderr, "democap: %s needs a number from %g to %g, not '%s'\n", option, low, high, text);
+  return false;
 }
 
-// Returns 0 when the options are usable, the exit status otherwise.
+bool ParseWhole(const char* option, const char* text, int low, int high, int* value) {
+  double number = 0;
+  if (!ParseNumber(option, text, low, high, &number)) return false;
+  *value = static_cast<int>(number);
+  if (*value == number) return true;
+  std::fprintf(stderr, "democap: %s needs a whole number, not '%s'\n", option, text);
+  return false;
+}
+
+bool ParseSize(const char* text, int* width, int* height) {
+  char* end = nullptr;
+  const long w = std::strtol(text, &end, 10);
+  const long h = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
+  if (*end == '\0' && w >= 16 && h >= 16 && w <= 8192 && h <= 8192) {
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+  }
+  std::fprintf(stderr, "democap: --size needs WIDTHxHEIGHT from 16x16 to 8192x8192, not '%s'\n", text);
+  return false;
+}
+
+// Reads the option at argv[*i] with its value; false (with a line said) when it is unusable.
+bool ParseOption(char** argv, int* i, bool hasValue, Options* options) {
+  const std::string arg = argv[*i];
+  RecordingOptions& recording = options->Recording;
+  double value = 0;
+  if (arg == "--bench") return recording.Bench = true;
+  if (arg == "--quiet") return recording.Quiet = true;
+  if (!hasValue) {
+    std::fprintf(stderr, "democap: unknown option or missing value: %s\n", arg.c_str());
+    return false;
+  }
+  const char* text = argv[++*i];
+  if (arg == "--size") return ParseSize(text, &recording.Width, &recording.Height);
+  if (arg == "--limit") return ParseNumber("--limit", text, 0.001, 1e6, &recording.LimitSeconds);
+  if (arg == "--from") return ParseNumber("--from", text, 0, 1e6, &recording.FromSeconds);
+  if (arg == "--to") return ParseNumber("--to", text, 0.001, 1e6, &recording.ToSeconds);
+  if (arg == "--fps") return ParseWhole("--fps", text, 1, 1000, &recording.FramesPerSecond);
+  if (arg == "--h264") return ParseWhole("--h264", text, 0, 51, &recording.H264Crf);
+  if (arg == "--count") return ParseWhole("--count", text, 1, 100, &recording.SheetCount);
+  if (arg == "--at") {
+    if (!ParseNumber("--at", text, 0, 1e6, &value)) return false;
+    options->AtSeconds.push_back(value);
+  } else if (arg == "--png") {
+    options->PngPaths.push_back(text);
+  } else if (arg == "--frames") {
+    options->FramesDir = text;
+  } else if (arg == "--video") {
+    options->VideoPath = text;
+  } else if (arg == "--sheet") {
+    options->SheetPath = text;
+  } else {
+    std::fprintf(stderr, "democap: unknown option: %s\n", arg.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ParseProgram(const char* name, Options* options) {
+  if (options->Recording.Show != nullptr) {
+    std::fprintf(stderr, "democap: one program at a time ('%s')\n", name);
+    return false;
+  }
+  for (const Program& program : Programs)
+    if (std::strcmp(name, program.Name) == 0) options->Recording.Show = &program;
+  if (options->Recording.Show == nullptr) std::fprintf(stderr, "democap: no program named '%s'\n", name);
+  return options->Recording.Show != nullptr;
+}
+
+// The options that go together and those that exclude each other.
+bool OptionsFit(const Options& options) {
+  const RecordingOptions& recording = options.Recording;
+  const bool frames = !options.AtSeconds.empty() || !options.PngPaths.empty() || options.FramesDir;
+  const char* clash = nullptr;
+  if (options.AtSeconds.size() != options.PngPaths.size()) clash = "--at and --png go together, one of each per frame";
+  else if (options.VideoPath && options.SheetPath) clash = "--video and --sheet are made by separate runs";
+  else if ((options.VideoPath || options.SheetPath) && frames) clash = "--video and --sheet go without --at, --png and --frames";
+  else if (recording.H264Crf >= 0 && !options.VideoPath) clash = "--h264 goes with --video";
+  else if (options.Recording.Width > 0 && !options.VideoPath && !options.SheetPath) clash = "--size goes with --video or --sheet";
+  else if (recording.ToSeconds >= 0 && recording.ToSeconds <= recording.FromSeconds) clash = "--to must come after --from";
+  if (clash) std::fprintf(stderr, "democap: %s\n", clash);
+  return clash == nullptr;
+}
+
+// Returns 0 when the options are usable, -1 after --help, the exit status otherwise.
 int ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
+    const bool option = argv[i][0] == '-' && argv[i][1] != '\0';
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintUsage(stdout);
       return -1;
-    } else if (arg == "--bench") {
-      options->Bench = true;
-    } else if (arg == "--at" && hasValue) {
-      double seconds = -1;
-      if (!ParseNumber(argv[++i], &seconds) || seconds < 0) {
-        std::fprintf(stderr, "democap: --at needs a number of seconds, not '%s'\n", argv[i]);
-        return 2;
-      }
-      options->AtSeconds.push_back(seconds);
-    } else if (arg == "--png" && hasValue) {
-      options->PngPaths.push_back(argv[++i]);
-    } else if (arg == "--frames" && hasValue) {
-      options->FramesDir = argv[++i];
-    } else if (arg == "--limit" && hasValue) {
-      if (!ParseNumber(argv[++i], &options->LimitSeconds) || options->LimitSeconds <= 0) {
-        std::fprintf(stderr, "democap: --limit needs a positive number, not '%s'\n", argv[i]);
-        return 2;
-      }
-    } else if (arg == "--fps" && hasValue) {
-      if (!ParseNumber(argv[++i], &options->FramesPerSecond) || options->FramesPerSecond < 1 ||
-          options->FramesPerSecond > 1000) {
-        std::fprintf(stderr, "democap: --fps needs a number from 1 to 1000, not '%s'\n", argv[i]);
-        return 2;
-      }
-    } else if (arg.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "democap: unknown option or missing value: %s\n", arg.c_str());
-      return 2;
-    } else if (options->Show == nullptr) {
-      for (const Program& program : Programs)
-        if (arg == program.Name) options->Show = &program;
-      if (options->Show == nullptr) {
-        std::fprintf(stderr, "democap: no program named '%s'\n", arg.c_str());
-        return 2;
-      }
-    } else {
-      std::fprintf(stderr, "democap: one program at a time ('%s')\n", arg.c_str());
-      return 2;
     }
+    if (option ? !ParseOption(argv, &i, i + 1 < argc, options) : !ParseProgram(argv[i], options)) return FailureStatus;
   }
-  if (options->Show == nullptr) {
+  if (options->Recording.Show == nullptr) {
     PrintUsage(stderr);
-    return 2;
+    return FailureStatus;
   }
-  if (options->AtSeconds.size() != options->PngPaths.size()) {
-    std::fprintf(stderr, "democap: --at and --png go together, one of each per frame\n");
-    return 2;
-  }
+  if (!OptionsFit(*options)) return FailureStatus;
+  options->Recording.OutPath = options->VideoPath ? options->VideoPath : options->SheetPath;
   return 0;
 }
 
@@ -217,6 +278,60 @@ void PrintBench(std::chrono::steady_clock::time_point start, const std::vector<F
   std::printf("; slowest frame %.1f ms (frame %zu)\n", costs[slowestFrame], slowestFrame);
 }
 
+// Saves frames as PNG (--at, --frames), or just runs the show, with --bench's rates.
+int RunFrames(const Options& options) {
+  const RecordingOptions& recording = options.Recording;
+  std::string framePattern;
+  if (options.FramesDir != nullptr) {
+    std::error_code error;
+    std::filesystem::create_directories(options.FramesDir, error);
+    framePattern = std::string(options.FramesDir) + "/%06d.png";
+  }
+
+  RunState run;
+  run.FinishFrames = recording.Bench;
+  run.Stamps.reserve(static_cast<size_t>(recording.LimitSeconds * recording.FramesPerSecond) + 16);
+  std::vector<CaptureRequest> captures;
+  for (size_t i = 0; i < options.PngPaths.size(); ++i) {
+    captures.push_back({static_cast<int64_t>(options.AtSeconds[i] * NsPerSecond), options.PngPaths[i]});
+    if (!recording.Bench) run.StopAtNs = std::max(run.StopAtNs, captures.back().atNs);
+  }
+  VirtualSettings settings{};
+  settings.framesPerSecond = recording.FramesPerSecond;
+  settings.timeLimitNs = static_cast<int64_t>(recording.LimitSeconds * NsPerSecond);
+  settings.captures = captures.data();
+  settings.captureCount = captures.size();
+  if (!framePattern.empty()) settings.everyFramePath = framePattern.c_str();
+  settings.onSwap = OnSwap;
+  settings.user = &run;
+
+  VirtualModeEnable(settings);
+  const auto start = std::chrono::steady_clock::now();
+  recording.Show->Entry();
+  VirtualReport report = VirtualModeReport();
+  VirtualModeDisable();
+
+  const char* name = recording.Show->Name;
+  if (recording.Bench) PrintBench(start, run.Stamps);
+  if (report.captureFailures > 0) {
+    std::fprintf(stderr, "democap: %d PNG files could not be written\n", report.captureFailures);
+    return 1;
+  }
+  double seconds = static_cast<double>(report.timeNs) / NsPerSecond;
+  if (!captures.empty() && !recording.Bench) {
+    if (report.capturesSaved < static_cast<int>(captures.size())) {
+      std::fprintf(stderr, "democap: %s ended at %.3f s; %d of %zu frames saved\n", name, seconds,
+                   report.capturesSaved, captures.size());
+      return report.limitReached ? 3 : 1;
+    }
+    for (const CaptureRequest& capture : captures) std::printf("%s: saved %s\n", name, capture.path);
+    return 0;
+  }
+  std::printf("%s: %lld frames, %.3f virtual seconds, %s\n", name, static_cast<long long>(report.frames), seconds,
+              report.limitReached ? "stopped at the limit" : "ended by itself");
+  return report.limitReached ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,55 +341,7 @@ int main(int argc, char** argv) {
 
   // No window ever reaches a display: the screen is an offscreen framebuffer.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-
-  std::string framePattern;
-  if (options.FramesDir != nullptr) {
-    std::error_code error;
-    std::filesystem::create_directories(options.FramesDir, error);
-    framePattern = std::string(options.FramesDir) + "/%06d.png";
-  }
-
-  RunState run;
-  run.FinishFrames = options.Bench;
-  run.Stamps.reserve(static_cast<size_t>(options.LimitSeconds * options.FramesPerSecond) + 16);
-  std::vector<CaptureRequest> captures;
-  for (size_t i = 0; i < options.PngPaths.size(); ++i) {
-    captures.push_back({static_cast<int64_t>(options.AtSeconds[i] * NsPerSecond), options.PngPaths[i]});
-    if (!options.Bench) run.StopAtNs = std::max(run.StopAtNs, captures.back().atNs);
-  }
-  VirtualSettings settings{};
-  settings.frameStepNs = static_cast<int64_t>(NsPerSecond / options.FramesPerSecond);
-  settings.timeLimitNs = static_cast<int64_t>(options.LimitSeconds * NsPerSecond);
-  settings.captures = captures.data();
-  settings.captureCount = captures.size();
-  if (!framePattern.empty()) settings.everyFramePath = framePattern.c_str();
-  settings.onSwap = OnSwap;
-  settings.user = &run;
-
-  VirtualModeEnable(settings);
-  const auto start = std::chrono::steady_clock::now();
-  options.Show->Entry();
-  VirtualReport report = VirtualModeReport();
-  VirtualModeDisable();
-
-  if (options.Bench) PrintBench(start, run.Stamps);
-  if (report.captureFailures > 0) {
-    std::fprintf(stderr, "democap: %d PNG files could not be written\n", report.captureFailures);
-    return 1;
-  }
-  double seconds = static_cast<double>(report.timeNs) / NsPerSecond;
-  if (!captures.empty() && !options.Bench) {
-    if (report.capturesSaved < static_cast<int>(captures.size())) {
-      std::fprintf(stderr, "democap: %s ended at %.3f s; %d of %zu frames saved\n",
-                   options.Show->Name, seconds, report.capturesSaved, captures.size());
-      return report.limitReached ? 3 : 1;
-    }
-    for (const CaptureRequest& capture : captures)
-      std::printf("%s: saved %s\n", options.Show->Name, capture.path);
-    return 0;
-  }
-  std::printf("%s: %lld frames, %.3f virtual seconds, %s\n", options.Show->Name,
-              static_cast<long long>(report.frames), seconds,
-              report.limitReached ? "stopped at the limit" : "ended by itself");
-  return report.limitReached ? 3 : 0;
+  if (options.VideoPath) return RecordVideo(options.Recording);
+  if (options.SheetPath) return RecordSheet(options.Recording);
+  return RunFrames(options);
 }
