@@ -35,10 +35,13 @@ struct ProgramCase {
   const char* Name;
   const char* ModulePath;
   int MusicStartFrame;  // the recorded frame that starts the music when recording from the first
+                        // frame; -1: any
 };
 
 const ProgramCase Programs[] = {
     {"Engine", ENGINE_MODULE, 0},  // the music starts with the show's first frame
+    {"zimbrel", ZIMBREL_MODULE, 0},  // loaded and started before the first frame
+    {"quindar", QUINDAR_MODULE, 2},  // started in the third loading frame
 };
 
 void PrintTo(const ProgramCase& program, std::ostream* out) { *out << program.Name; }
