@@ -25,8 +25,8 @@ namespace {
 // The programs democap can run: each links its show library and names its entry here.
 constexpr Program Programs[] = {
     {"Engine", EngineEntry, 93.7},
-    {"zimbrel", zimbrel::ZimbrelEntry, 0},
-    {"quindar", QuindarEntry, 0},
+    {"zimbrel", zimbrel::ZimbrelEntry, 243.3},
+    {"quindar", QuindarEntry, 69.6},
 };
 
 const char* const Usage =
