@@ -187,6 +187,8 @@ bool OptionsFit(const Options& options) {
   else if (recording.H264Crf >= 0 && !options.VideoPath) clash = "--h264 goes with --video";
   else if (options.Recording.Width > 0 && !options.VideoPath && !options.SheetPath) clash = "--size goes with --video or --sheet";
   else if (recording.ToSeconds >= 0 && recording.ToSeconds <= recording.FromSeconds) clash = "--to must come after --from";
+  else if (recording.H264Crf >= 0 && (recording.Width % 2 != 0 || recording.Height % 2 != 0))
+    clash = "H.264 needs an even width and height";
   if (clash) std::fprintf(stderr, "democap: %s\n", clash);
   return clash == nullptr;
 }
