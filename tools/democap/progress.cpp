@@ -1,4 +1,5 @@
-// The progress line: how often it is shown, what it says, and the summary after it.
+// The progress line: how often it is shown and what it says, and the summary after it;
+// the time left is reckoned from the speed so far.
 #include "progress.h"
 
 #include <unistd.h>

@@ -1,8 +1,5 @@
-// democap --video: each frame of show time gets the frame presented last at or before it, and
-// the sound device's output follows, placed by the virtual time at which the music started.
-// The frames go to ffmpeg as the show runs, the sound to a file, and ffmpeg joins the two at
-// the end: ffmpeg opens its inputs one after the other and would wait for sound that only
-// frames not yet drawn can bring.
+// democap --video: the show's frames at a fixed rate to ffmpeg as it runs, what the sound device
+// plays to a file, placed by the time the music started, and the two joined at the end.
 #include "video.h"
 
 #include <GL/gl.h>
@@ -221,7 +218,9 @@ int Abandon(VideoRun& run) {
   return FailureStatus;
 }
 
-// The video finished, the sound closed, and the two joined into the result.
+// The video finished, the sound closed, and the two joined into the result. Joined at the end
+// rather than fed side by side: ffmpeg opens its inputs one after the other and would wait for
+// sound that only frames not yet drawn can bring.
 bool Join(VideoRun& run) {
   const bool video = EncoderFinish(&run.Ffmpeg);
   ForgetEncoder();
