@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "render.h"
-#include "song.h"
+#include "player/render.h"
+#include "player/song.h"
 
 extern char** environ;
 
