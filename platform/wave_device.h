@@ -40,6 +40,8 @@ bool SdlWaveOpen(WaveDevice* device);
 void SdlWaveStart(WaveDevice* device, WaveHeader* header);
 void SdlWaveStop(WaveDevice* device);
 void SdlWaveClose(WaveDevice* device);
+// Holds or resumes the reading of the buffer; the position holds meanwhile.
+void SdlWavePause(WaveDevice* device, bool paused);
 
 // Virtual backend: plays by the virtual clock. Same contract and thread, except Position,
 // which any thread may call (it is WaveOutGetPosition for a virtual device).
@@ -48,3 +50,5 @@ uint32_t VirtualWavePosition(WaveDevice* device);
 void VirtualWaveStart(WaveDevice* device, WaveHeader* header);
 void VirtualWaveStop(WaveDevice* device);
 void VirtualWaveClose(WaveDevice* device);
+void VirtualWavePause(WaveDevice* device);
+void VirtualWaveRestart(WaveDevice* device);

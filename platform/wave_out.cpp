@@ -73,6 +73,20 @@ void WaveOutReset(WaveDevice* device) {
   device->position.store(0, std::memory_order_release);
 }
 
+// Holds or resumes the backend's reading of the looping buffer.
+static void HoldReading(WaveDevice* device, bool held) {
+  if (!device || !device->header) return;
+  if (device->isVirtual) {
+    held ? VirtualWavePause(device) : VirtualWaveRestart(device);
+  } else {
+    SdlWavePause(device, held);
+  }
+}
+
+void WaveOutPause(WaveDevice* device) { HoldReading(device, true); }
+
+void WaveOutRestart(WaveDevice* device) { HoldReading(device, false); }
+
 void WaveOutUnprepareHeader(WaveDevice* device, WaveHeader* header) {
   // A buffer the device still plays stays prepared, as the system's own device refuses it.
   if (device && header && device->header != header) header->Prepared = false;

@@ -67,6 +67,9 @@ void SdlWaveStop(WaveDevice* device) {
   SDL_UnlockAudioDevice(device->sdlDevice);
 }
 
+// SDL runs no callback on a paused device, so the published position holds.
+void SdlWavePause(WaveDevice* device, bool paused) { SDL_PauseAudioDevice(device->sdlDevice, paused ? 1 : 0); }
+
 void SdlWaveClose(WaveDevice* device) {
   SDL_CloseAudioDevice(device->sdlDevice);
   device->sdlDevice = 0;

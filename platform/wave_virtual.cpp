@@ -127,6 +127,19 @@ void VirtualWaveStop(WaveDevice* device) {
   device->header = nullptr;
 }
 
+void VirtualWavePause(WaveDevice* device) {
+  Advance(*device, ClockNowNs());
+  std::erase(playing, device);
+}
+
+// Plays on from the bytes already played: the start moves later by the time spent paused.
+void VirtualWaveRestart(WaveDevice* device) {
+  if (std::find(playing.begin(), playing.end(), device) != playing.end()) return;
+  const uint64_t frames = device->playedBytes / device->format.BlockAlign;
+  device->startNs = ClockNowNs() - static_cast<int64_t>(frames * 1000000000ULL / device->format.SamplesPerSec);
+  playing.push_back(device);
+}
+
 void VirtualWaveClose(WaveDevice* device) { std::erase(playing, device); }
 
 void VirtualAudioAdvance(int64_t nowNs) {

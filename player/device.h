@@ -29,6 +29,10 @@ void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header);
 void WaveOutWrite(WaveDevice* device, WaveHeader* header);  // starts looping over the buffer
 uint32_t WaveOutGetPosition(WaveDevice* device);            // bytes played; wraps at 2^32
 void WaveOutReset(WaveDevice* device);  // on return the device no longer reads the buffer
+// Pause: on return the device reads nothing more and its position holds; Restart goes on
+// reading from where it stopped. Either one is harmless when the device is already so.
+void WaveOutPause(WaveDevice* device);
+void WaveOutRestart(WaveDevice* device);
 void WaveOutUnprepareHeader(WaveDevice* device, WaveHeader* header);
 void WaveOutClose(WaveDevice* device);
 

@@ -16,3 +16,17 @@ inline FloatLanes LoadLanes(const float* at) {
 }
 
 inline void StoreLanes(float* at, FloatLanes v) { std::memcpy(at, &v, sizeof v); }
+
+// Whether this CPU has the 256-bit integer and float units (AVX2), asked once; SSE2's four
+// lanes are always there on x86-64, the wider paths are taken only where this is true.
+inline bool WideLanes() {
+#if defined(__x86_64__) && !defined(DEMOS_NO_WIDE_LANES)
+  static const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return wide;
+#else
+  return false;
+#endif
+}

@@ -217,7 +217,7 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     SourceSeek(source, int32_t(std::min<uint32_t>(byteLength, INT32_MAX)), SeekFromCurrent);
     return;
   }
-  int16_t* data = new int16_t[sample.Length + 8]();
+  int16_t* data = new int16_t[sample.Length + GuardValues]();
   const uint32_t bytesPerValue = sample.Bits / 8;
   uint32_t used = sample.Length * bytesPerValue;
   uint32_t got = uint32_t(std::max(SourceRead(data, int32_t(used), source), 0));

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "player/lanes.h"
 #include "player/state.h"
 
 Voice Voices[NumVoices];
+bool ReferenceMix;
 
 namespace {
 
@@ -100,12 +104,76 @@ void AddFour(float* out, FloatLanes s, FloatLanes gains01, FloatLanes gains23) {
   StoreLanes(out + 4, LoadLanes(out + 4) + __builtin_shufflevector(s, s, 2, 2, 3, 3) * gains23);
 }
 
-// Constant gains. Frames go in pairs of pairs; the last one to three frames go one by one.
+#ifdef __x86_64__
+// Constant gains over a multiple of eight frames in the 256-bit units, for a voice moving
+// forward by at most two samples a frame: the same arithmetic as FourFrames and AddFour, eight
+// frames side by side. Eight frames then lie within Span + 1 values from the first frame's
+// (Span 8 up to one sample a frame, 16 up to two), which a few loads bring in (the guard behind
+// the sample covers the ones past its end) and lane permutes hand out, where gathering eight
+// scattered pairs would cost more than the arithmetic saved.
+// The 32.32 positions of frames 0, 1, 4, 5 and 2, 3, 6, 7 sit in two rows of 64-bit lanes, so one
+// shuffle of their halves yields the indices in frame order and another the fractions.
+// The values at the given offsets (below Span, 8 or 16) from the window's start.
+template <int Span>
+[[gnu::target("avx2")]] inline __m256i WindowValues(const int16_t* window, __m256i offsets) {
+  __m256i low = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window)));
+  if constexpr (Span == 8) {
+    return _mm256_permutevar8x32_epi32(low, offsets);
+  } else {
+    __m256i high = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 8)));
+    __m256i upper = _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
+                              upper);
+  }
+}
+
+template <int Span>
+[[gnu::target("avx2")]] uint64_t MixEightConstant(const int16_t* data, uint64_t position, uint64_t step,
+                                                  float* out, int32_t frames, float left, float right) {
+  __m256i near = _mm256_setr_epi64x(int64_t(position), int64_t(position + step), int64_t(position + 4 * step),
+                                    int64_t(position + 5 * step));
+  __m256i far = _mm256_add_epi64(near, _mm256_set1_epi64x(int64_t(2 * step)));
+  const __m256i advance = _mm256_set1_epi64x(int64_t(8 * step));
+  const __m256 gains = _mm256_setr_ps(left, right, left, right, left, right, left, right);
+  const __m256 scale = _mm256_set1_ps(FractionScale);
+  for (int32_t i = 0; i < frames; i += 8, out += 16) {
+    __m256 a = _mm256_castsi256_ps(near), b = _mm256_castsi256_ps(far);
+    __m256i index = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+    __m256i fraction = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
+    near = _mm256_add_epi64(near, advance);
+    far = _mm256_add_epi64(far, advance);
+    const int16_t* window = data + uint32_t(_mm256_cvtsi256_si32(index));
+    __m256i offsets = _mm256_sub_epi32(index, _mm256_set1_epi32(_mm256_cvtsi256_si32(index)));
+    __m256i first = WindowValues<Span>(window, offsets);
+    __m256i second = WindowValues<Span>(window + 1, offsets);
+    __m256 f = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(fraction, 1)), scale);
+    __m256 s = _mm256_add_ps(_mm256_cvtepi32_ps(first),
+                             _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(second, first)), f));
+    __m256 low = _mm256_unpacklo_ps(s, s), high = _mm256_unpackhi_ps(s, s);
+    __m256 frames0to3 = _mm256_permute2f128_ps(low, high, 0x20);
+    __m256 frames4to7 = _mm256_permute2f128_ps(low, high, 0x31);
+    _mm256_storeu_ps(out, _mm256_add_ps(_mm256_loadu_ps(out), _mm256_mul_ps(frames0to3, gains)));
+    _mm256_storeu_ps(out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_mul_ps(frames4to7, gains)));
+  }
+  return position + uint64_t(frames) * step;
+}
+#endif
+
+// Constant gains. Frames go eight at a time where the CPU has the wide units and the voice moves
+// forward slowly enough, then in pairs of pairs; the last one to three frames go one by one.
 uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, float* out,
                      int32_t frames, float left, float right) {
   const FloatLanes gains = {left, right, left, right};
   int32_t i = 0;
-  if (frames >= 4) {
+#ifdef __x86_64__
+  if (frames >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
+    i = frames & ~7;
+    position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, i, left, right)
+                                         : MixEightConstant<16>(data, position, step, out, i, left, right);
+    out += 2 * i;
+  }
+#endif
+  if (frames - i >= 4 && !ReferenceMix) {
     FourFrames walk(data, position, step);
     for (; i + 4 <= frames; i += 4, out += 8) AddFour(out, walk.Next(), gains, gains);
     position = walk.position;
@@ -127,7 +195,7 @@ uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t 
   float right = float(voice.RampRight) / 256.0f / 255.0f;
   const float deltaLeft = voice.RampDeltaLeft, deltaRight = voice.RampDeltaRight;
   int32_t i = 0;
-  if (frames >= 4) {
+  if (frames >= 4 && !ReferenceMix) {
     FourFrames walk(data, position, step);
     for (; i + 4 <= frames; i += 4, out += 8) {
       float l1 = left + deltaLeft, r1 = right + deltaRight;

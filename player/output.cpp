@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "player/lanes.h"
 #include "player/render.h"
@@ -38,7 +41,8 @@ std::thread MixingThread;
 static std::atomic<uint64_t> HeardPosition;
 
 static uint64_t PackPosition(const PositionRecord& record) {
-  return uint64_t(record.Order) | uint64_t(record.Row) << 8 | uint64_t(uint32_t(record.TimeMs)) << 32;
+  return uint64_t(record.Order) | uint64_t(record.Row) << 8 | uint64_t(record.OrderWraps) << 16 |
+         uint64_t(uint32_t(record.TimeMs)) << 32;
 }
 
 // The raw allocation behind MixBuffer, which starts at its first 16-byte boundary.
@@ -59,6 +63,23 @@ void SetBPM(Song& song, int32_t bpm) {
   song.SamplesPerTick = int32_t(std::max<int64_t>((twice + bpm) / (2 * int64_t(bpm)), 1));
 }
 
+#ifdef __x86_64__
+// Sixteen values at a time in the 256-bit units: clipped as below, then rounded by the
+// conversion instruction in the same rounding mode (nearest, ties to even), which gives the
+// same integer as the addition trick for every clipped value. Returns the values converted.
+[[gnu::target("avx2")]] static int32_t ConvertSixteens(int16_t* destination, const float* source, int32_t values) {
+  const __m256 low = _mm256_set1_ps(-32768.0f), high = _mm256_set1_ps(32767.0f);
+  int32_t i = 0;
+  for (; i + 16 <= values; i += 16) {
+    __m256 v0 = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(source + i), low), high);
+    __m256 v1 = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(source + i + 8), low), high);
+    __m256i packed = _mm256_packs_epi32(_mm256_cvtps_epi32(v0), _mm256_cvtps_epi32(v1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_permute4x64_epi64(packed, 0xD8));
+  }
+  return i;
+}
+#endif
+
 // Rounds to the nearest integer, ties to even, and clips to 16 bits. Adding 1.5 x 2^23 to a
 // float of at most 2^22 rounds it in the float unit's own rounding and leaves the integer in
 // the low bits of the sum, so eight values go at once, with no conversion instruction.
@@ -69,7 +90,10 @@ void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   using Halves = int16_t __attribute__((vector_size(16)));
   int32_t values = frames * 2;
   int32_t i = 0;
-  for (; i + 8 <= values; i += 8) {
+#ifdef __x86_64__
+  if (!ReferenceMix && WideLanes()) i = ConvertSixteens(destination, source, values);
+#endif
+  for (; i + 8 <= values && !ReferenceMix; i += 8) {
     FloatLanes v0 = LoadLanes(source + i), v1 = LoadLanes(source + i + 4);
     v0 = v0 < low ? low : v0;
     v1 = v1 < low ? low : v1;
@@ -102,7 +126,7 @@ void FillBlock() {
     left -= n;
     song.TimeMs += int32_t(std::lrint(float(n) * MixRateReciprocal * 1000.0f));
   }
-  PositionRing[WriteBlock] = {uint8_t(song.Order), uint8_t(song.Row), song.TimeMs};
+  PositionRing[WriteBlock] = {uint8_t(song.Order), uint8_t(song.Row), song.TimeMs, uint16_t(song.OrderWraps)};
   song.SamplesLeft = left;
   ConvertBlock(WaveBuffer + 2 * first, MixBuffer + 2 * first, BlockLength);
   WriteBlock = WriteBlock + 1 < BlockCount ? WriteBlock + 1 : 0;
@@ -162,6 +186,7 @@ static void ResetSong(Song& song) {
   song.Tick = 0;
   song.PatternDelay = 0;
   song.TimeMs = 0;
+  song.OrderWraps = 0;
   SetBPM(song, song.DefaultBPM);
   int32_t channels = std::clamp<int32_t>(song.NumChannels, 0, MaxChannels);
   std::memset(Channels, 0, sizeof(Channel) * size_t(channels));
@@ -251,6 +276,20 @@ bool SongStop(Song* song) {
   return true;
 }
 
+// The mixing thread refills only what the device has played, so a paused device leaves it
+// idle and the heard position holds.
+bool SongPause(Song* song) {
+  if (!song || CurrentSong != song || !WaveDevice) return false;
+  WaveOutPause(WaveDevice);
+  return true;
+}
+
+bool SongResume(Song* song) {
+  if (!song || CurrentSong != song || !WaveDevice) return false;
+  WaveOutRestart(WaveDevice);
+  return true;
+}
+
 bool RenderStart(Song* song) {
   if (!song) return false;
   SongStop(song);
@@ -276,4 +315,8 @@ int32_t GetRow(const Song* song) {
 
 int32_t GetTime(const Song* song) {
   return song && PositionRing ? int32_t(uint32_t(HeardPosition >> 32)) : 0;
+}
+
+int32_t GetOrderWraps(const Song* song) {
+  return song && PositionRing ? int32_t(HeardPosition >> 16 & 0xFFFF) : 0;
 }

@@ -12,7 +12,10 @@ int32_t OrderCount(const Song& song) { return std::clamp<int32_t>(song.SongLengt
 // Break, loop and jump targets are chosen in one pattern and entered in another, so a row
 // can land at or past the end of the pattern it names. Such a row starts the pattern from
 // its first row, as a break to a row above 63 does; a pattern of 0 rows then plays nothing.
+// Entering the same or an earlier order is the order list wrapping (its end, or a jump back
+// that loops the song), which tells a listener that the song has played through.
 void EnterChosenRow(Song& song) {
+  if (song.NextOrder >= 0 && song.NextOrder <= song.Order) ++song.OrderWraps;
   if (song.NextOrder >= 0) song.Order = song.NextOrder;
   if (song.NextRow >= 0) song.Row = song.NextRow;
   const Pattern* pattern = CurrentPattern(song);

@@ -19,8 +19,10 @@ struct Pattern {
   Cell* Cells;  // Rows x NumChannels, row by row
 };
 
-// Sample data is 16-bit, delta-decoded, with Length + 8 values: the value after the loop
-// end is the guard the mixer's interpolation reads, so the inner loop needs no edge case.
+// Sample data is 16-bit, delta-decoded, with Length + GuardValues values: the value after the
+// loop end is the guard the mixer's interpolation reads, so the inner loop needs no edge case,
+// and the wide mixer loads up to 17 values from the last frame's position in one go.
+constexpr uint32_t GuardValues = 17;
 struct Sample {
   int16_t* Data;          // null when Length is 0
   uint32_t Length;        // in values, not bytes
@@ -102,6 +104,7 @@ struct Song {
   int32_t NextRow;              // -1 for none
   int32_t NextOrder;            // -1 for none
   int32_t TimeMs;               // milliseconds of music mixed so far
+  int32_t OrderWraps;           // times play went back to the same or an earlier order
 };
 
 // ---- Mixer voices ----
@@ -215,6 +218,7 @@ struct PositionRecord {
   uint8_t Order;   // low byte of the song's Order
   uint8_t Row;     // low byte of Row
   int32_t TimeMs;  // the song's TimeMs after the block
+  uint16_t OrderWraps;  // low 16 bits of the song's OrderWraps
 };
 #pragma pack(pop)
 

@@ -85,6 +85,10 @@ bool SongStop(Song* song);
 // Voices at step 1.0, the song at order 0 with its defaults, channel i on voice i: where every
 // playback starts, with no device or buffers (the tick tests step songs from here).
 void ResetPlayback(Song& song);
+// Pause and resume the song that plays: the device stops reading and the position holds.
+// False when the song is not the one playing on a device.
+bool SongPause(Song* song);
+bool SongResume(Song* song);
 void SetBPM(Song& song, int32_t bpm);
 void FillBlock();
 int MixThread();
@@ -92,10 +96,15 @@ void ConvertBlock(int16_t* destination, const float* source, int32_t frames);
 int32_t GetOrder(const Song* song);
 int32_t GetRow(const Song* song);
 int32_t GetTime(const Song* song);
+// Times the heard position has gone back to the same or an earlier order (low 16 bits).
+int32_t GetOrderWraps(const Song* song);
 
 // ---- mixer.cpp ----
 
 extern Voice Voices[NumVoices];  // owned by the mixing thread while a song plays
+// True: the mixer and the converter take every frame one at a time in plain scalar code, the
+// reference the vector paths must match sample for sample (set between songs, never while one plays).
+extern bool ReferenceMix;
 
 void MixVoices(int32_t firstFrame, int32_t count);
 

@@ -107,6 +107,27 @@ TEST_F(TickTest, LastOrderContinuesAtRestartPosition) {
   }
 }
 
+// The order list wraps when play enters the same or an earlier order: at its end, or by a
+// jump back; a jump forward or a pattern loop does not count.
+TEST_F(TickTest, OrderWrapsCountEachReturnToTheSameOrAnEarlierOrder) {
+  struct Case { XmCell cellOfPattern1; std::vector<int> orders; int wraps; } cases[] = {
+      {{}, {0, 1, 2, 0, 1, 2, 0}, 2},               // the end of the list, restart 0
+      {Fx('B', 0x00), {0, 1, 0, 1, 0, 1, 0}, 3},    // B00 from order 1
+      {Fx('B', 0x01), {0, 1, 1, 1, 1, 1, 1}, 5},    // B01 onto its own order
+      {Fx('B', 0x02), {0, 1, 2, 0, 1, 2, 0}, 2},    // B02 forward
+      {Fx('E', 0x60), {0, 1, 2, 0, 1, 2, 0}, 2},    // a loop start row only
+  };
+  for (const Case& c : cases) {
+    XmModule module = ModuleOf(1, 1, 1);
+    module.Patterns.push_back(XmMakePattern(1, 1));
+    XmAt(module.Patterns[1], 0, 0) = c.cellOfPattern1;
+    module.Orders = {0, 1, 0};
+    Load(module);
+    EXPECT_EQ(OrdersVisited(*song, 7), c.orders);
+    EXPECT_EQ(song->OrderWraps, c.wraps);
+  }
+}
+
 TEST_F(TickTest, PatternLoopRepeatsRowsByItsCount) {
   XmModule module = ModuleOf(12, 1, 1);
   XmAt(module.Patterns[0], 4, 0) = Fx('E', 0x60);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "xmwriter.h"
 
@@ -56,6 +57,7 @@ TEST_F(Tools, UnusableInputGivesOneLineAndStatusOne) {
         Tool("xmrender") + " " + input + " " + Path("out.wav"),
         Tool("xmbench") + " --no-peers --repeat 1 --seconds 0.1 " + input,
         Tool("xmcompare") + " " + input + " " + input,
+        "SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " + input + " </dev/null",
     };
     for (const std::string& command : commands) {
       Result result = RunTool(command);
@@ -91,6 +93,84 @@ TEST_F(Tools, XmrenderWritesTheFormatItsOutputNames) {
       << compared.output;
   EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("tone.mp3")).status, 1);
   EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").status, 2);
+}
+
+// ---- xmplay, on SDL's dummy device, which plays in real time with no sound card ----
+
+// A tone module with the given title: 64 rows at speed 6 (7.7 s), or 4 rows at speed 1
+// (40 ms), which ends almost at once when the order list wraps.
+void WriteTitledTone(const std::string& path, const char* title, bool brief) {
+  XmPattern pattern = XmMakePattern(brief ? 4 : 64, 1);
+  XmAt(pattern, 0, 0) = XmCell{XmNote("C-4"), 1, 0, 0, 0};
+  XmModule module = XmSimpleModule(pattern, {XmSingleSampleInstrument(XmSineWave())});
+  module.Name = title;
+  module.Speed = brief ? 1 : 6;
+  ASSERT_TRUE(XmWriteFile(module, path));
+}
+
+// The titles of the songs played, in order: each song's status line ends with a line feed,
+// and its first redraw starts with the title.
+std::vector<std::string> SongsPlayed(const std::string& output) {
+  std::vector<std::string> titles;
+  size_t at = 0;
+  for (size_t end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = output.substr(at, end - at);
+    size_t start = line.find("\033[K");
+    if (start == std::string::npos) continue;
+    titles.push_back(line.substr(start + 3, line.find("  order", start) - start - 3));
+  }
+  return titles;
+}
+
+TEST_F(Tools, XmplayWithNoSoundDeviceSaysSoInOneLine) {
+  WriteTitledTone(Path("one.xm"), "one", false);
+  Result result = RunTool("SDL_AUDIODRIVER=no_such_driver " + Tool("xmplay") + " " + Path("one.xm") + " </dev/null");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "xmplay: no sound device could be opened\n");
+}
+
+TEST_F(Tools, XmplayPlaysEachSongUntilItsOrderListWrapsAndNamesARefusedOne) {
+  WriteTitledTone(Path("one.xm"), "one", true);
+  WriteTitledTone(Path("two.xm"), "two", true);
+  XmModule refused = XmSimpleModule(XmMakePattern(64, 2), {});
+  refused.StatedChannels = 34;
+  ASSERT_TRUE(XmWriteFile(refused, Path("wide.xm")));
+  const std::string command = "SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " + Path("one.xm") + " " +
+                              Path("wide.xm") + " " + Path("two.xm") + " </dev/null";
+  Result errors = RunTool(command);
+  EXPECT_EQ(errors.status, 0);
+  EXPECT_EQ(errors.output, "xmplay: " + Path("wide.xm") + ": 34 channels; this player takes at most 32\n");
+  Result all = RunTool(command, false);
+  std::vector<std::string> songs = SongsPlayed(all.output);
+  EXPECT_EQ(songs, (std::vector<std::string>{"one", "two"})) << all.output;
+}
+
+// Keys come through a pipe here, one read at a time, as a terminal delivers them.
+TEST_F(Tools, XmplayKeysMoveBetweenSongsPauseAndQuit) {
+  WriteTitledTone(Path("one.xm"), "one", false);
+  WriteTitledTone(Path("two.xm"), "two", false);
+  WriteTitledTone(Path("three.xm"), "three", false);
+  struct Case {
+    const char* keys;
+    std::vector<std::string> songs;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"q", {"one"}, false},
+      {"nq", {"one", "two"}, false},
+      {"nnq", {"one", "two", "three"}, false},
+      {"npq", {"one", "two", "one"}, false},
+      {"pq", {"one", "one"}, false},  // previous on the first song starts it again
+      {" q", {"one"}, true},
+  };
+  for (const Case& c : cases) {
+    Result result = RunTool(std::string("printf '") + c.keys + "' | SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " +
+                                Path("one.xm") + " " + Path("two.xm") + " " + Path("three.xm"),
+                            false);
+    EXPECT_EQ(result.status, 0) << c.keys;
+    EXPECT_EQ(SongsPlayed(result.output), c.songs) << "keys '" << c.keys << "'\n" << result.output;
+    EXPECT_EQ(result.output.find("[paused]") != std::string::npos, c.paused) << c.keys;
+  }
 }
 
 }  // namespace

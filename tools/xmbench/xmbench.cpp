@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,10 @@ namespace {
 const char Usage[] =
     "usage: xmbench [--seconds S] [--repeat N] [--no-peers] [MODULE.xm | DIRECTORY]...\n"
     "Renders S seconds (default 60) of each module at 44100 Hz stereo, with linear interpolation,\n"
-    "and prints seconds of music per CPU second for this player and each peer library built in.\n"
-    "Each render runs N times (default 3) and the fastest counts, so a busy machine disturbs less.\n"
+    "and prints seconds of music per CPU second for this player and each peer library built in,\n"
+    "and for a whole xmrender run beside it (start, load, render, write a WAV; CPU of the process).\n"
+    "Each render runs N times (default 3) in interleaved rounds and the fastest counts, so a busy\n"
+    "machine disturbs less.\n"
     "A directory stands for the .xm files in it. A file that cannot be read or is refused is named\n"
     "on standard error and the run ends with status 1.\n";
 
@@ -103,10 +108,40 @@ double RenderPeer(int peer, const std::vector<uint8_t>& bytes, int64_t frames) {
   return used;
 }
 
+// The xmrender beside this program, which the whole-run figure times; empty when there is none.
+std::string XmrenderPath() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::filesystem::path tool = self.parent_path() / "xmrender";
+  return !error && std::filesystem::exists(tool, error) ? tool.string() : std::string();
+}
+
+// CPU seconds (user and system) of one whole xmrender run writing a WAV of the given length;
+// negative when it cannot run or fails.
+double RunXmrender(const std::string& tool, const std::string& module, double seconds) {
+  std::string output = (std::filesystem::temp_directory_path() / ("xmbench-" + std::to_string(getpid()) + ".wav")).string();
+  std::string length = std::to_string(seconds);
+  pid_t child = fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    execl(tool.c_str(), tool.c_str(), module.c_str(), output.c_str(), "--seconds", length.c_str(), nullptr);
+    _exit(127);
+  }
+  if (child < 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return -1;
+  std::remove(output.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 // Renders per engine and module; the fastest counts.
 int Repeats = 3;
 
-// --no-peers: this player alone, for profiling.
+// --no-peers: this player alone, in process (no peers, no xmrender runs), for profiling.
 bool PeersWanted = true;
 
 bool PeerBuiltIn(int peer) {
@@ -143,13 +178,20 @@ bool AddPath(const std::filesystem::path& path, std::vector<std::string>& files)
 struct Totals {
   double music = 0;
   double ours = 0;
+  double whole = 0;         // xmrender runs
+  double musicWhole = 0;    // music of the modules xmrender ran
   double peers[Peers] = {};
   double musicWithPeer[Peers] = {};
   double oursWithPeer[Peers] = {};
 };
 
-void PrintRow(const char* name, double music, double ours, const double* peers) {
+void PrintRow(const char* name, double music, double ours, double wholeMusic, double whole, const double* peers) {
   std::printf("%-28s %8.1f %10.1f", name, music, music / ours);
+  if (whole > 0) {
+    std::printf(" %10.1f", wholeMusic / whole);
+  } else {
+    std::printf(" %10s", "-");
+  }
   for (int p = 0; p < Peers; ++p) {
     if (!PeerBuiltIn(p)) continue;
     if (peers[p] > 0) {
@@ -199,7 +241,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   int64_t frames = int64_t(seconds * MixRate);
-  std::printf("%-28s %8s %10s", "module", "seconds", "ours x");
+  const std::string xmrender = XmrenderPath();
+  std::printf("%-28s %8s %10s %10s", "module", "seconds", "ours x", "xmrender x");
   for (int p = 0; p < Peers; ++p)
     if (PeerBuiltIn(p)) std::printf(" %9s x %8s", PeerNames[p], "ours/it");
   std::printf("\n");
@@ -213,11 +256,20 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string name = std::filesystem::path(file).filename().string();
-    double ours = -1;
+    // Interleaved rounds: each engine once per round, so a burst of load from elsewhere falls
+    // on all of them alike.
+    double ours = -1, whole = -1;
+    double peers[Peers] = {-1, -1};
     for (int r = 0; r < Repeats; ++r) {
       double used = RenderOurs(bytes, frames);
       if (used < 0) break;
       ours = ours < 0 ? used : std::min(ours, used);
+      for (int p = 0; p < Peers; ++p) {
+        double peer = PeerBuiltIn(p) ? RenderPeer(p, bytes, frames) : -1;
+        if (peer >= 0) peers[p] = peers[p] < 0 ? peer : std::min(peers[p], peer);
+      }
+      double run = xmrender.empty() || !PeersWanted ? -1 : RunXmrender(xmrender, file, seconds);
+      if (run > 0) whole = whole < 0 ? run : std::min(whole, run);
     }
     if (ours < 0) {
       std::fprintf(stderr, "xmbench: %s: %s\n", file.c_str(), SongLoadError());
@@ -225,26 +277,28 @@ int main(int argc, char** argv) {
       continue;
     }
     ours = std::max(ours, 1e-9);
-    double peers[Peers];
     for (int p = 0; p < Peers; ++p) {
-      peers[p] = -1;
-      for (int r = 0; r < Repeats && PeerBuiltIn(p); ++r) {
-        double used = RenderPeer(p, bytes, frames);
-        if (used < 0) break;
-        peers[p] = peers[p] < 0 ? used : std::min(peers[p], used);
-      }
       if (peers[p] > 0) {
         totals.peers[p] += peers[p];
         totals.musicWithPeer[p] += seconds;
         totals.oursWithPeer[p] += ours;
       }
     }
+    if (whole > 0) {
+      totals.whole += whole;
+      totals.musicWhole += seconds;
+    }
     totals.music += seconds;
     totals.ours += ours;
-    PrintRow(name.c_str(), seconds, ours, peers);
+    PrintRow(name.c_str(), seconds, ours, seconds, whole, peers);
   }
   if (totals.ours <= 0) return 1;  // nothing was rendered
   std::printf("%-28s %8.1f %10.1f", "total", totals.music, totals.music / totals.ours);
+  if (totals.whole > 0) {
+    std::printf(" %10.1f", totals.musicWhole / totals.whole);
+  } else {
+    std::printf(" %10s", "-");
+  }
   for (int p = 0; p < Peers; ++p) {
     if (!PeerBuiltIn(p)) continue;
     if (totals.peers[p] > 0) {
