@@ -67,30 +67,53 @@ bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, d
   return true;
 }
 
-bool WriteAudio(const std::string& path, const int16_t* samples, size_t frames, int rate,
-                std::string& error) {
+struct AudioOut {
+  SNDFILE* file;
+  std::string path;
+  bool ok;
+};
+
+AudioOut* AudioOpen(const std::string& path, int rate, std::string& error) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 2;
   info.format = FormatFor(path);
   if (info.format == 0) {
     error = path + ": name it .wav, .flac or .ogg";
-    return false;
+    return nullptr;
   }
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!file) {
     error = path + ": " + sf_strerror(nullptr);
-    return false;
+    return nullptr;
   }
-  sf_count_t written = sf_writef_short(file, samples, sf_count_t(frames));
-  bool ok = written == sf_count_t(frames) && sf_error(file) == SF_ERR_NO_ERROR;
-  if (!ok) error = path + ": " + sf_strerror(file);
-  if (sf_close(file) != 0 && ok) {
+  return new AudioOut{file, path, true};
+}
+
+void AudioWrite(AudioOut* out, const int16_t* samples, size_t frames) {
+  if (!out->ok) return;
+  sf_count_t written = sf_writef_short(out->file, samples, sf_count_t(frames));
+  out->ok = written == sf_count_t(frames) && sf_error(out->file) == SF_ERR_NO_ERROR;
+}
+
+bool AudioClose(AudioOut* out, std::string& error) {
+  bool ok = out->ok;
+  if (!ok) error = out->path + ": " + sf_strerror(out->file);
+  if (sf_close(out->file) != 0 && ok) {
     ok = false;
-    error = path + ": could not be completed";
+    error = out->path + ": could not be completed";
   }
-  if (!ok) std::remove(path.c_str());
+  if (!ok) std::remove(out->path.c_str());
+  delete out;
   return ok;
+}
+
+bool WriteAudio(const std::string& path, const int16_t* samples, size_t frames, int rate,
+                std::string& error) {
+  AudioOut* out = AudioOpen(path, rate, error);
+  if (!out) return false;
+  AudioWrite(out, samples, frames);
+  return AudioClose(out, error);
 }
 
 bool ReadAudio(const std::string& path, StereoAudio& audio, std::string& error) {

@@ -19,6 +19,14 @@ bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, d
 bool WriteAudio(const std::string& path, const int16_t* samples, size_t frames, int rate,
                 std::string& error);
 
+// The same, block by block, so a long render need not be held in memory: Open fails with the
+// reason as WriteAudio does; Close says whether every block was written and, if not, leaves
+// nothing at path.
+struct AudioOut;
+AudioOut* AudioOpen(const std::string& path, int rate, std::string& error);
+void AudioWrite(AudioOut* out, const int16_t* samples, size_t frames);
+bool AudioClose(AudioOut* out, std::string& error);
+
 struct StereoAudio {
   int SampleRate = 0;
   std::vector<float> Left;  // full scale is 1.0; a mono file fills both sides

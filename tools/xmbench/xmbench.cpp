@@ -121,6 +121,7 @@ std::string XmrenderPath() {
 double RunXmrender(const std::string& tool, const std::string& module, double seconds) {
   std::string output = (std::filesystem::temp_directory_path() / ("xmbench-" + std::to_string(getpid()) + ".wav")).string();
   std::string length = std::to_string(seconds);
+  std::fflush(nullptr);  // or the child's streams would write this process's pending output again
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);

@@ -1,5 +1,6 @@
 // xmrender: plays an XM module from order 0 through the player's block path and writes what the
 // sound device would hear, 44100 Hz 16-bit stereo, as WAV, FLAC or Ogg Vorbis by the name's end.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,18 +18,20 @@ const char Usage[] =
     "in the format the output's extension names.\n"
     "Exit status: 0 written, 1 the module or the output failed (one line says why), 2 usage.\n";
 
-// Renders the song's first frames into memory, so a failure leaves no output file behind.
-std::vector<int16_t> Render(Song* song, uint32_t frames) {
-  std::vector<int16_t> samples;
-  samples.reserve(size_t(frames) * 2);
+// Renders the song's first frames straight into the file, block by block, as the device would
+// hear them; a failure removes what was written.
+bool RenderTo(const char* path, Song* song, uint32_t frames, std::string& error) {
+  AudioOut* out = AudioOpen(path, MixRate, error);
+  if (!out) return false;
   RenderStart(song);
-  while (samples.size() < size_t(frames) * 2) {
+  for (uint32_t done = 0; done < frames;) {
     const int16_t* block = RenderBlock();
-    size_t take = std::min(size_t(BlockLength) * 2, size_t(frames) * 2 - samples.size());
-    samples.insert(samples.end(), block, block + take);
+    uint32_t take = std::min(uint32_t(BlockLength), frames - done);
+    AudioWrite(out, block, take);
+    done += take;
   }
   SongStop(song);
-  return samples;
+  return AudioClose(out, error);
 }
 
 }  // namespace
@@ -67,9 +70,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   uint32_t frames = uint32_t(std::lround(seconds * MixRate));
-  std::vector<int16_t> samples = Render(song, frames);
+  bool written = RenderTo(paths[1], song, frames, error);
   SongFree(song);
-  if (!WriteAudio(paths[1], samples.data(), frames, MixRate, error)) {
+  if (!written) {
     std::fprintf(stderr, "xmrender: %s\n", error.c_str());
     return 1;
   }
