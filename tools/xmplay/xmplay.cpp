@@ -1,5 +1,6 @@
 // xmplay: plays XM modules one after another on the sound device, through the same device ring
 // and mixing thread as the shows, under one status line redrawn in place; keys steer it.
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <termios.h>
@@ -116,6 +117,20 @@ void ShowStatus(const std::string& title, const Song* song, const LoadMeter& met
   std::fflush(stdout);
 }
 
+// SongPlay with standard error held back: the platform's own notice of a missing device speaks
+// of a show playing on without sound, where xmplay says its one line and ends.
+bool PlayQuietly(Song* song) {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) dup2(null, STDERR_FILENO);
+  bool playing = SongPlay(song);
+  if (saved >= 0) dup2(saved, STDERR_FILENO);
+  if (saved >= 0) close(saved);
+  if (null >= 0) close(null);
+  return playing;
+}
+
 // Plays the loaded song until it wraps (unless looping), a key moves on, or a signal comes.
 Next PlaySong(Song* song, const std::string& title, bool loop) {
   LoadMeter meter;
@@ -182,7 +197,7 @@ int main(int argc, char** argv) {
       index = next == Next::Previous ? index - 1 : index + 1;
       continue;
     }
-    if (!SongPlay(song)) {
+    if (!PlayQuietly(song)) {
       SongFree(song);
       TerminalRestore();
       std::fprintf(stderr, "xmplay: no sound device could be opened\n");
