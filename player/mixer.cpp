@@ -42,7 +42,7 @@ int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, i
   const Sample& sample = *voice.Sample;
   uint64_t start = uint64_t(sample.LoopStart) << 32;
   uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
-  uint64_t distance = voice.Direction == 2 ? (position > start ? position - start : 0)
+  uint64_t distance = voice.Direction == PlayBackward ? (position > start ? position - start : 0)
                                            : (end > position ? end - position : 0);
   if (distance == 0) return 0;
   if (step == 0 || distance > step * uint64_t(frames)) return -1;
@@ -254,14 +254,14 @@ void Bounce(Voice& voice, const Sample& sample) {
   int64_t start = int64_t(sample.LoopStart) << 32;
   int64_t end = int64_t(sample.LoopStart + sample.LoopLength) << 32;
   int64_t position = int64_t(PositionOf(voice));
-  bool atStart = voice.Direction == 2;
+  bool atStart = voice.Direction == PlayBackward;
   do {
     if (atStart) {
       position = std::max(2 * start - position - 1, start);
-      voice.Direction = 1;
+      voice.Direction = PlayForward;
     } else {
       position = 2 * end - position - 1;
-      voice.Direction = 2;
+      voice.Direction = PlayBackward;
     }
     atStart = position < start;
   } while (position < start || position >= end);
@@ -270,11 +270,11 @@ void Bounce(Voice& voice, const Sample& sample) {
 
 void ReachBoundary(Voice& voice) {
   const Sample& sample = *voice.Sample;
-  if (sample.LoopLength == 0 || (sample.LoopMode != 2 && sample.LoopMode != 4)) {
+  if (sample.LoopLength == 0 || (sample.LoopMode != LoopForward && sample.LoopMode != LoopPingPong)) {
     StopVoice(voice);
     return;
   }
-  if (sample.LoopMode == 2) {
+  if (sample.LoopMode == LoopForward) {
     uint32_t end = sample.LoopStart + sample.LoopLength;
     if (voice.Position >= end) voice.Position -= ((voice.Position - end) / sample.LoopLength + 1) * sample.LoopLength;
     return;
@@ -292,11 +292,11 @@ bool Silent(const Voice& voice) {
 // on a short loop mostly does). The result equals moving segment by segment.
 bool SkipSilent(Voice& voice, int32_t frames) {
   const Sample& sample = *voice.Sample;
-  if (!Silent(voice) || sample.LoopMode == 4 || sample.LoopLength == 0 || voice.Direction == 2) return false;
+  if (!Silent(voice) || sample.LoopMode == LoopPingPong || sample.LoopLength == 0 || voice.Direction == PlayBackward) return false;
   uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
   uint64_t position = PositionOf(voice) + StepOf(voice) * uint64_t(frames);
   if (position >= end) {
-    if (sample.LoopMode != 2) {
+    if (sample.LoopMode != LoopForward) {
       StopVoice(voice);
       return true;
     }
@@ -323,7 +323,7 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
       frames = voice.RampCount;
       boundary = false;
     }
-    uint64_t signedStep = voice.Direction == 2 ? uint64_t(0) - step : step;
+    uint64_t signedStep = voice.Direction == PlayBackward ? uint64_t(0) - step : step;
     float* at = out + 2 * done;
     const int16_t* data = voice.Sample->Data;
     if (ramping) {
