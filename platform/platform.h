@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
 #include "platform/window.h"
 #include "player/device.h"

@@ -1,5 +1,6 @@
 // Virtual mode: the settings, the frame step at every swap, the jump to the next timer on
 // idle polls, the time limit, the captures of presented frames and the run's report.
+#include "platform/screen.h"
 #include "platform/virtual.h"
 
 #include <atomic>

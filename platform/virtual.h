@@ -82,17 +82,3 @@ int64_t VirtualAudioStartNs();
 // plays a block that thread has not refilled, however fast the clock runs. A device read
 // only on the clock's own thread plays its buffer over and over, as nobody else refills it.
 
-// Saves the screen of the window (as last drawn) as an RGB PNG: the frame as seen, since
-// alpha is never shown. False on failure. Main thread, with the window's context current;
-// works in real mode too.
-bool ScreenSavePng(Window* window, const char* path);
-
-// Reads the screen into rgba (width * height * 4 bytes, top row first). Main thread, with
-// the window's context current.
-bool ScreenRead(Window* window, std::vector<uint8_t>* rgba, int* width, int* height);
-
-// Reads the screen as GL keeps it, bottom row first, in B, G, R, A byte order, into pixels
-// of size bytes (width * height * 4 of SwapInfo's size): the fast path for recording every
-// frame, with no copy and nothing allocated. False when the sizes differ or nothing could be
-// read. Main thread, with the window's context current.
-bool ScreenReadBottomUp(Window* window, uint8_t* pixels, size_t size);

@@ -1,15 +1,34 @@
 // Window-system events become messages: keys with their virtual-key codes, and the close
-// button as MessageClose. Events are pushed into SDL's queue as the window system would.
+// button as MessageClose, for the window they name; events naming no window of ours are
+// dropped. Events are pushed into SDL's queue as the window system would.
 #include <SDL.h>
 
 #include "platform_fixture.h"
 
 namespace {
 
-void PushKey(uint32_t type, SDL_Keycode key) {
+// The window system's id of the window made last: the highest id still in use.
+uint32_t NewestWindowId() {
+  uint32_t newest = 0;
+  for (uint32_t id = 1; id < 1000; ++id) {
+    if (SDL_GetWindowFromID(id)) newest = id;
+  }
+  return newest;
+}
+
+void PushKey(uint32_t type, SDL_Keycode key, uint32_t windowId) {
   SDL_Event event{};
   event.type = type;
+  event.key.windowID = windowId;
   event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+void PushClose(uint32_t windowId) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = windowId;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
   SDL_PushEvent(&event);
 }
 
@@ -22,8 +41,8 @@ class Keys : public VirtualPlatform, public ::testing::WithParamInterface<KeyCas
 
 TEST_P(Keys, ArriveAsKeyDownAndUpWithTheirVirtualKeyCode) {
   ASSERT_NE(MakeWindow(64, 64), nullptr);
-  PushKey(SDL_KEYDOWN, GetParam().key);
-  PushKey(SDL_KEYUP, GetParam().key);
+  PushKey(SDL_KEYDOWN, GetParam().key, NewestWindowId());
+  PushKey(SDL_KEYUP, GetParam().key, NewestWindowId());
   Message down{}, up{};
   ASSERT_TRUE(MessagePeek(&down));
   ASSERT_TRUE(MessagePeek(&up));
@@ -43,14 +62,24 @@ using WindowEvents = VirtualPlatform;
 TEST_F(WindowEvents, TheCloseButtonPostsClose) {
   Window* window = MakeWindow(64, 64);
   ASSERT_NE(window, nullptr);
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_CLOSE;
-  SDL_PushEvent(&event);
+  PushClose(NewestWindowId());
   Message message{};
   ASSERT_TRUE(MessagePeek(&message));
   EXPECT_EQ(message.type, MessageClose);
   EXPECT_EQ(message.window, window);
+}
+
+// A window that is gone, or id 0 (no window at all), must not reach the window that is left.
+TEST_F(WindowEvents, EventsOfUnknownWindowsAreDropped) {
+  Window* window = MakeWindow(64, 64);
+  ASSERT_NE(window, nullptr);
+  const uint32_t ours = NewestWindowId();
+  for (uint32_t stranger : {0u, ours + 1}) {
+    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, stranger);
+    PushClose(stranger);
+  }
+  Message message{};
+  EXPECT_FALSE(MessagePeek(&message)) << "message " << message.type << " reached the window";
 }
 
 }  // namespace

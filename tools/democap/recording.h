@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "democap.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
 #include "progress.h"
 

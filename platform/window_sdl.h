@@ -1,0 +1,63 @@
+// What the SDL window backend's files share: the window and context records, the backend's
+// state and the steps one of its files asks of another. Platform files only.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/window.h"
+
+struct GlContext {
+  SDL_GLContext gl;
+  Window* window;
+  Screen screen;
+  int swapInterval;  // what was last asked of the driver: 1 vsync, 0 none
+  bool vsync;        // the driver paces swaps itself
+};
+
+struct Window {
+  SDL_Window* sdl;
+  WindowProc proc;
+  void* userData;
+  int clientWidth;
+  int clientHeight;
+  int outerWidth;   // the outer size asked for, 0 when the client size was asked for
+  int outerHeight;
+  bool borderless;
+  bool destroying;
+  GlContext* context;
+};
+
+struct FullScreenMode {
+  bool active;
+  int width;
+  int height;
+};
+
+struct WindowBackend {
+  bool videoReady = false;
+  std::vector<Window*> windows;
+  FullScreenMode mode{};
+  int cursorCounter = 0;
+  bool loggedRenderer = false;
+  int framebufferSupport = -1;  // -1 not yet probed, 0 missing, 1 present
+  int64_t nextSwapNs = 0;  // where the driver gives no vsync, the earliest next swap
+  bool offscreen = false;  // the video driver draws nowhere visible
+  DisplayChoice choice{};
+};
+
+extern WindowBackend windowBackend;
+
+// Whether the window exists: every call taking a window checks it, so a stale one is ignored.
+bool IsLive(const Window* window);
+
+// The size the program sees: the full-screen mode's while one is in force, else the client's.
+void ScreenSize(const Window* window, int* width, int* height);
+
+// Tells the program of the size it sees (sent at once, or posted) and fits the screen to it.
+void ReportSize(Window* window, bool send);
+
+// Asks the driver for vsync (1) or none (0) on the current context, once per change.
+void SetSwapInterval(GlContext* context, int interval);
