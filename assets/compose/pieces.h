@@ -1,6 +1,6 @@
 // The three shows' pieces, each composed in code into an XmModule.
 #pragma once
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 XmModule ComposeTitle();      // Engine: 97 beats of 960 ms
 XmModule ComposeMainMusic();  // quindar: about 70 s in four sections

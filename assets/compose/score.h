@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 // A chord as notes (1 is C-0), lowest first.
 using Chord = std::vector<uint8_t>;

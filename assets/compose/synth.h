@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 // Notes of the drum kit: each drum sits on its own key of one instrument.
 namespace Kit {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Init.h"
+#include "engine/Init.h"
 #include "platform/virtual.h"
 
 namespace {

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Init.h"
+#include "engine/Init.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
 #include "platform/window.h"
-#include "zimbrel_show.h"
+#include "zimbrel/zimbrel_show.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "Init.h"
-#include "MainEngine.h"
-#include "SysUtilsEx.h"
-#include "defs.h"
+#include "engine/Init.h"
+#include "engine/MainEngine.h"
+#include "engine/SysUtilsEx.h"
+#include "engine/defs.h"
 
 namespace {
 

@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "Init.h"
-#include "MainEngine.h"
-#include "defs.h"
+#include "engine/Init.h"
+#include "engine/MainEngine.h"
+#include "engine/defs.h"
 #include "../short_run.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
 #include "player/device.h"
-#include "text.h"
+#include "engine/text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pieces.h"
+#include "assets/compose/pieces.h"
 #include "player/render.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "player/render.h"
 #include "player/state.h"
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 struct SongDeleter {
   void operator()(Song* song) const { SongFree(song); }

@@ -8,7 +8,7 @@
 #include "player/render.h"
 #include "player/state.h"
 #include "player/ticks.h"
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 
 // A looped 8-bit square of 32 values at full volume, centre pan: plays on every note.

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "DGlut.h"
-#include "models.h"
+#include "quindar/DGlut.h"
+#include "quindar/models.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
-#include "spine.h"
-#include "text.h"
-#include "textures.h"
+#include "quindar/spine.h"
+#include "quindar/text.h"
+#include "quindar/textures.h"
 
 namespace {
 

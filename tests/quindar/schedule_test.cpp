@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/font.h"
-#include "show.h"
+#include "quindar/show.h"
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
-#include "show.h"
-#include "spine.h"
+#include "quindar/show.h"
+#include "quindar/spine.h"
 
 // 50 frames per virtual second: the 20 ms timer fires once per frame, so every tick of the
 // show gets exactly one frame.

@@ -9,7 +9,7 @@
 #include "player/device.h"
 #include "../short_run.h"
 #include "show_frames.h"
-#include "text.h"
+#include "quindar/text.h"
 
 namespace {
 

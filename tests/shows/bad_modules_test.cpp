@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "Init.h"
+#include "engine/Init.h"
 #include "platform/resources.h"
 #include "silent_run.h"
-#include "spine.h"
-#include "xmwriter.h"
+#include "quindar/spine.h"
+#include "assets/xmwriter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // instrument and sample headers, delta-encoded data, and the overrides that make a module lie.
 #include <gtest/gtest.h>
 
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "all_font.h"
-#include "all_wire.h"
+#include "zimbrel/all_font.h"
+#include "zimbrel/all_wire.h"
 #include "platform/platform.h"
 
 using namespace zimbrel;

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "all_frame.h"
-#include "all_random.h"
+#include "zimbrel/all_frame.h"
+#include "zimbrel/all_random.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "platform/virtual.h"
 #include "player/device.h"
-#include "zimbrel_scenes.h"
-#include "zimbrel_show.h"
+#include "zimbrel/zimbrel_scenes.h"
+#include "zimbrel/zimbrel_show.h"
 
 using namespace zimbrel;
 

@@ -7,11 +7,11 @@
 #include <deque>
 #include <string>
 
-#include "all_frame.h"
-#include "all_random.h"
-#include "zimbrel_scenes.h"
-#include "zimbrel_show.h"
-#include "zimbrel_texts.h"
+#include "zimbrel/all_frame.h"
+#include "zimbrel/all_random.h"
+#include "zimbrel/zimbrel_scenes.h"
+#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/zimbrel_texts.h"
 
 using namespace zimbrel;
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "Init.h"
+#include "engine/Init.h"
 #include "democap.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
 #include "sheet.h"
 #include "video.h"
-#include "zimbrel_show.h"
-#include "spine.h"
+#include "zimbrel/zimbrel_show.h"
+#include "quindar/spine.h"
 
 namespace {
 

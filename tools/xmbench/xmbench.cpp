@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "player/render.h"
-#include "toolkit.h"
+#include "tools/common/toolkit.h"
 
 #ifdef XMBENCH_LIBXMP
 #include <xmp.h>

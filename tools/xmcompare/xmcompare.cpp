@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit.h"
+#include "tools/common/toolkit.h"
 
 namespace {
 

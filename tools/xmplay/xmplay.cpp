@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "player/render.h"
-#include "toolkit.h"
+#include "tools/common/toolkit.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Init.h"
+#include "engine/Init.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/virtual.h"
-#include "xmwriter.h"
+#include "assets/xmwriter.h"
 
 namespace {
 

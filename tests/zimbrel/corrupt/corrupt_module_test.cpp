@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "all_frame.h"
+#include "zimbrel/all_frame.h"
 #include "platform/virtual.h"
 #include "player/music.h"
-#include "zimbrel_scenes.h"
-#include "zimbrel_show.h"
+#include "zimbrel/zimbrel_scenes.h"
+#include "zimbrel/zimbrel_show.h"
 
 alignas(16) const uint8_t EmbeddedModule[] = {
     'E', 'x', 't', 'e', 'n', 'd', 'e', 'd', ' ', 'M', 'o', 'd', 'u', 'l', 'e', ':', ' ',
