@@ -252,6 +252,8 @@ const FailureCase Failures[] = {
     {"OutputIsAFolder", "", "Engine --video OUT --to 1", "it is a directory"},
     {"H264OddSize", "", "Engine --video OUT/out.mkv --h264 20 --size 161x121 --to 1", "even width and height"},
     {"SheetWithH264", "", "Engine --sheet OUT/out.png --h264 20", "--h264 goes with --video"},
+    {"FractionalFrameRate", "", "Engine --video OUT/out.mkv --fps 2.5", "--fps needs a whole number, not '2.5'"},
+    {"TimeOutOfRange", "", "Engine --video OUT/out.mkv --to -1", "--to needs a number from 0.001 to 1e+06, not '-1'"},
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* out) { *out << failure.Name; }

@@ -50,13 +50,19 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return reason == 0;
 }
 
-bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, double max, double* value) {
-  const char* option = argv[i];
+bool OptionText(const char* tool, int argc, char** argv, int& i, const char** value) {
   if (i + 1 >= argc) {
-    std::fprintf(stderr, "%s: %s needs a value\n", tool, option);
+    std::fprintf(stderr, "%s: %s needs a value\n", tool, argv[i]);
     return false;
   }
-  const char* text = argv[++i];
+  *value = argv[++i];
+  return true;
+}
+
+bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, double max, double* value) {
+  const char* option = argv[i];
+  const char* text = nullptr;
+  if (!OptionText(tool, argc, argv, i, &text)) return false;
   char* end = nullptr;
   double number = std::strtod(text, &end);
   if (end == text || *end != '\0' || !(number >= min && number <= max)) {
@@ -65,6 +71,15 @@ bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, d
   }
   *value = number;
   return true;
+}
+
+bool OptionWhole(const char* tool, int argc, char** argv, int& i, int min, int max, int* value) {
+  double number = 0;
+  if (!OptionNumber(tool, argc, argv, i, min, max, &number)) return false;
+  *value = static_cast<int>(number);
+  if (*value == number) return true;
+  std::fprintf(stderr, "%s: %s needs a whole number, not '%s'\n", tool, argv[i - 1], argv[i]);
+  return false;
 }
 
 struct AudioOut {

@@ -14,6 +14,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 // Otherwise prints "TOOL: OPTION needs ..." on standard error and returns false.
 bool OptionNumber(const char* tool, int argc, char** argv, int& i, double min, double max, double* value);
 
+// The same for a whole number: "TOOL: OPTION needs a whole number, not '2.5'" otherwise.
+bool OptionWhole(const char* tool, int argc, char** argv, int& i, int min, int max, int* value);
+
+// Takes the text after the option at argv[i] and moves i onto it; "TOOL: OPTION needs a value"
+// when there is none.
+bool OptionText(const char* tool, int argc, char** argv, int& i, const char** value);
+
 // Writes interleaved 16-bit stereo frames in the format the extension names: .wav and .flac
 // keep the 16-bit values, .ogg is Vorbis. On failure nothing is left at path.
 bool WriteAudio(const std::string& path, const int16_t* samples, size_t frames, int rate,

@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/Init.h"
 #include "democap.h"
+#include "engine/Init.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
+#include "quindar/spine.h"
 #include "sheet.h"
+#include "tools/common/toolkit.h"
 #include "video.h"
 #include "zimbrel/zimbrel_show.h"
-#include "quindar/spine.h"
 
 namespace {
+
+constexpr const char* Tool = "democap";
 
 // The programs democap can run: each links its show library and names its entry here.
 constexpr Program Programs[] = {
@@ -97,24 +100,6 @@ void PrintUsage(FILE* out) {
   std::fputc('\n', out);
 }
 
-// Reads a number from low to high for an option; prints why when it cannot.
-bool ParseNumber(const char* option, const char* text, double low, double high, double* value) {
-  char* end = nullptr;
-  *value = std::strtod(text, &end);
-  if (end != text && *end == '\0' && *value >= low && *value <= high) return true;
-  std::fprintf(stderr, "democap: %s needs a number from %g to %g, not '%s'\n", option, low, high, text);
-  return false;
-}
-
-bool ParseWhole(const char* option, const char* text, int low, int high, int* value) {
-  double number = 0;
-  if (!ParseNumber(option, text, low, high, &number)) return false;
-  *value = static_cast<int>(number);
-  if (*value == number) return true;
-  std::fprintf(stderr, "democap: %s needs a whole number, not '%s'\n", option, text);
-  return false;
-}
-
 bool ParseSize(const char* text, int* width, int* height) {
   char* end = nullptr;
   const long w = std::strtol(text, &end, 10);
@@ -128,40 +113,36 @@ bool ParseSize(const char* text, int* width, int* height) {
   return false;
 }
 
-// Reads the option at argv[*i] with its value; false (with a line said) when it is unusable.
-bool ParseOption(char** argv, int* i, bool hasValue, Options* options) {
-  const std::string arg = argv[*i];
+// Reads the option at argv[i] with its value; false (with a line said) when it is unusable.
+bool ParseOption(int argc, char** argv, int& i, Options* options) {
+  const std::string arg = argv[i];
   RecordingOptions& recording = options->Recording;
   double value = 0;
+  const char* text = nullptr;
   if (arg == "--bench") return recording.Bench = true;
   if (arg == "--quiet") return recording.Quiet = true;
-  if (!hasValue) {
-    std::fprintf(stderr, "democap: unknown option or missing value: %s\n", arg.c_str());
-    return false;
-  }
-  const char* text = argv[++*i];
-  if (arg == "--size") return ParseSize(text, &recording.Width, &recording.Height);
-  if (arg == "--limit") return ParseNumber("--limit", text, 0.001, 1e6, &recording.LimitSeconds);
-  if (arg == "--from") return ParseNumber("--from", text, 0, 1e6, &recording.FromSeconds);
-  if (arg == "--to") return ParseNumber("--to", text, 0.001, 1e6, &recording.ToSeconds);
-  if (arg == "--fps") return ParseWhole("--fps", text, 1, 1000, &recording.FramesPerSecond);
-  if (arg == "--h264") return ParseWhole("--h264", text, 0, 51, &recording.H264Crf);
-  if (arg == "--count") return ParseWhole("--count", text, 1, 100, &recording.SheetCount);
+  if (arg == "--limit") return OptionNumber(Tool, argc, argv, i, 0.001, 1e6, &recording.LimitSeconds);
+  if (arg == "--from") return OptionNumber(Tool, argc, argv, i, 0, 1e6, &recording.FromSeconds);
+  if (arg == "--to") return OptionNumber(Tool, argc, argv, i, 0.001, 1e6, &recording.ToSeconds);
+  if (arg == "--fps") return OptionWhole(Tool, argc, argv, i, 1, 1000, &recording.FramesPerSecond);
+  if (arg == "--h264") return OptionWhole(Tool, argc, argv, i, 0, 51, &recording.H264Crf);
+  if (arg == "--count") return OptionWhole(Tool, argc, argv, i, 1, 100, &recording.SheetCount);
   if (arg == "--at") {
-    if (!ParseNumber("--at", text, 0, 1e6, &value)) return false;
+    if (!OptionNumber(Tool, argc, argv, i, 0, 1e6, &value)) return false;
     options->AtSeconds.push_back(value);
-  } else if (arg == "--png") {
-    options->PngPaths.push_back(text);
-  } else if (arg == "--frames") {
-    options->FramesDir = text;
-  } else if (arg == "--video") {
-    options->VideoPath = text;
-  } else if (arg == "--sheet") {
-    options->SheetPath = text;
-  } else {
+    return true;
+  }
+  const bool takesText = arg == "--png" || arg == "--size" || arg == "--frames" || arg == "--video" || arg == "--sheet";
+  if (!takesText) {
     std::fprintf(stderr, "democap: unknown option: %s\n", arg.c_str());
     return false;
   }
+  if (!OptionText(Tool, argc, argv, i, &text)) return false;
+  if (arg == "--size") return ParseSize(text, &recording.Width, &recording.Height);
+  if (arg == "--png") options->PngPaths.push_back(text);
+  if (arg == "--frames") options->FramesDir = text;
+  if (arg == "--video") options->VideoPath = text;
+  if (arg == "--sheet") options->SheetPath = text;
   return true;
 }
 
@@ -201,7 +182,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
       PrintUsage(stdout);
       return -1;
     }
-    if (option ? !ParseOption(argv, &i, i + 1 < argc, options) : !ParseProgram(argv[i], options)) return FailureStatus;
+    if (option ? !ParseOption(argc, argv, i, options) : !ParseProgram(argv[i], options)) return FailureStatus;
   }
   if (options->Recording.Show == nullptr) {
     PrintUsage(stderr);

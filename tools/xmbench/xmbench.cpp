@@ -217,9 +217,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (!std::strcmp(argv[i], "--repeat")) {
-      double repeats = 0;
-      if (!OptionNumber("xmbench", argc, argv, i, 1, 1000, &repeats)) return 2;
-      Repeats = int(repeats);
+      if (!OptionWhole("xmbench", argc, argv, i, 1, 1000, &Repeats)) return 2;
       continue;
     }
     if (!std::strcmp(argv[i], "--no-peers")) {
