@@ -25,8 +25,9 @@ bool SoftwareRenderer(const char* renderer) {
 // Where the driver gives no vsync, swaps are held to 60 a second so a show does not spin.
 void PaceSwap() {
   const int64_t now = ClockNowNs();
-  if (now < windowBackend.nextSwapNs) std::this_thread::sleep_for(std::chrono::nanoseconds(windowBackend.nextSwapNs - now));
-  windowBackend.nextSwapNs = std::max(windowBackend.nextSwapNs, now) + PacedFrameNs;
+  int64_t& next = windowBackend.nextSwapNs;
+  if (now < next) std::this_thread::sleep_for(std::chrono::nanoseconds(next - now));
+  next = std::max(next, now) + PacedFrameNs;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@
 WindowBackend windowBackend;
 
 bool IsLive(const Window* window) {
-  return window && std::find(windowBackend.windows.begin(), windowBackend.windows.end(), window) != windowBackend.windows.end();
+  const std::vector<Window*>& windows = windowBackend.windows;
+  return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 void ScreenSize(const Window* window, int* width, int* height) {
