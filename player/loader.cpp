@@ -210,6 +210,9 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
   return byteLength;
 }
 
+// Values a short forward loop is repeated over past its end: a block's worth at usual pitches.
+constexpr uint32_t RepeatValues = 1024;
+
 // Reads and converts one sample's data: 16-bit values, delta-decoded, with the loop guard.
 // The whole stated byte length is consumed, an odd trailing byte or a clamped tail included.
 void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
@@ -217,7 +220,10 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     SourceSeek(source, int32_t(std::min<uint32_t>(byteLength, INT32_MAX)), SeekFromCurrent);
     return;
   }
-  int16_t* data = new int16_t[sample.Length + GuardValues]();
+  const uint32_t loopEnd = sample.LoopStart + sample.LoopLength;
+  const bool repeat = sample.LoopMode == LoopForward && sample.LoopLength <= RepeatValues;
+  const uint32_t repeatEnd = repeat ? loopEnd + RepeatValues / sample.LoopLength * sample.LoopLength : 0;
+  int16_t* data = new int16_t[std::max(sample.Length, repeatEnd) + GuardValues]();
   const uint32_t bytesPerValue = sample.Bits / 8;
   uint32_t used = sample.Length * bytesPerValue;
   uint32_t got = uint32_t(std::max(SourceRead(data, int32_t(used), source), 0));
@@ -238,9 +244,14 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     data[k] = int16_t(sum);
   }
   std::fill(data + present, data + sample.Length, int16_t(sum));
-  uint32_t loopEnd = sample.LoopStart + sample.LoopLength;
   if (sample.LoopMode == LoopPingPong) data[loopEnd] = data[loopEnd - 1];
   if (sample.LoopMode == LoopForward) data[loopEnd] = data[sample.LoopStart];
+  // Past a short forward loop's end the loop is written out again (nothing there is ever played
+  // otherwise), so a voice runs through several turns in one go before it wraps.
+  if (repeat) {
+    for (uint32_t k = loopEnd; k < repeatEnd + GuardValues; ++k) data[k] = data[k - sample.LoopLength];
+    sample.RepeatEnd = repeatEnd;
+  }
   sample.Data = data;
 }
 

@@ -38,10 +38,15 @@ uint64_t StepOf(const Voice& voice) {
 // Exact 32.32 arithmetic: every frame it covers lies strictly inside the loop, so the
 // interpolation never reads past the guard value and a segment never comes out empty
 // short of the boundary (both can happen when the distance and step are first cut to 8.24).
-int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, int32_t frames) {
+// With repeat, a short forward loop written out again past its end ends at the repeat's end
+// instead: the values there are the loop's own, so the frames come out the same with fewer
+// wraps. A ramping segment still ends at the loop's end, since each segment's end keeps the
+// gain reached as an integer and fewer ends would round the ramp differently.
+int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, int32_t frames, bool repeat) {
   const Sample& sample = *voice.Sample;
   uint64_t start = uint64_t(sample.LoopStart) << 32;
-  uint64_t end = uint64_t(sample.LoopStart + sample.LoopLength) << 32;
+  uint32_t loopEnd = repeat && sample.RepeatEnd ? sample.RepeatEnd : sample.LoopStart + sample.LoopLength;
+  uint64_t end = uint64_t(loopEnd) << 32;
   uint64_t distance = voice.Direction == PlayBackward ? (position > start ? position - start : 0)
                                            : (end > position ? end - position : 0);
   if (distance == 0) return 0;
@@ -314,11 +319,11 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
     uint64_t step = StepOf(voice);
     uint64_t position = PositionOf(voice);
     int32_t frames = count - done;
-    int64_t n = FramesToBoundary(voice, position, step, frames);
-    bool boundary = n >= 0;
-    if (boundary) frames = int32_t(n);
     UpdateRamp(voice);
     bool ramping = voice.RampCount > 0;
+    int64_t n = FramesToBoundary(voice, position, step, frames, !ramping);
+    bool boundary = n >= 0;
+    if (boundary) frames = int32_t(n);
     if (ramping && voice.RampCount < frames) {
       frames = voice.RampCount;
       boundary = false;

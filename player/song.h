@@ -21,7 +21,9 @@ struct Pattern {
 
 // Sample data is 16-bit, delta-decoded, with Length + GuardValues values: the value after the
 // loop end is the guard the mixer's interpolation reads, so the inner loop needs no edge case,
-// and the wide mixer loads up to 17 values from the last frame's position in one go.
+// and the wide mixer loads up to 17 values from the last frame's position in one go. A short
+// forward loop is written out again past its end up to RepeatEnd (plus the guard values), so
+// a voice on it wraps once per many turns instead of every turn.
 constexpr uint32_t GuardValues = 17;
 struct Sample {
   int16_t* Data;          // null when Length is 0
@@ -34,6 +36,7 @@ struct Sample {
   uint8_t Bits;           // 8 or 16 while loading; 16 afterwards
   uint8_t LoopMode;       // LoopNone, LoopForward or LoopPingPong
   int8_t RelativeNote;    // semitones added to the note
+  uint32_t RepeatEnd;     // forward loops: Data repeats the loop up to here, 0 when only to its end
 };
 
 // Sample::LoopMode.

@@ -222,6 +222,30 @@ TEST(Loader, LoopGuardValues) {
   EXPECT_EQ(p.Data[149], 49 * 256);
 }
 
+// A short forward loop is written out again past its end (the guard values included); longer
+// loops and ping-pong loops are left as they are.
+TEST(Loader, ShortForwardLoopsRepeatPastTheirEnd) {
+  std::vector<int16_t> values(1200);
+  for (int i = 0; i < 1200; ++i) values[i] = int16_t(i % 97 - 48);
+  XmSample shortLoop = Sample8(values);
+  shortLoop.Loop = XmLoop::Forward;
+  shortLoop.LoopStart = 100;
+  shortLoop.LoopLength = 50;
+  XmSample longLoop = shortLoop;
+  longLoop.LoopLength = 1025;
+  XmSample pingPong = shortLoop;
+  pingPong.Loop = XmLoop::PingPong;
+  SongPtr song = LoadXm(ModuleWithSamples({shortLoop, longLoop, pingPong}));
+  ASSERT_TRUE(song);
+  const Sample& repeated = *song->Instruments[0].Samples[0];
+  EXPECT_EQ(repeated.RepeatEnd, 150u + 1000u);  // whole turns within 1024 values
+  for (uint32_t k = 150; k < repeated.RepeatEnd + GuardValues; ++k)
+    ASSERT_EQ(repeated.Data[k], repeated.Data[100 + (k - 150) % 50]) << k;
+  EXPECT_EQ(repeated.Data[99], int16_t((99 % 97 - 48) * 256));  // before the loop, as read
+  EXPECT_EQ(song->Instruments[0].Samples[1]->RepeatEnd, 0u);
+  EXPECT_EQ(song->Instruments[0].Samples[2]->RepeatEnd, 0u);
+}
+
 TEST(Loader, RefusesAWrongSignature) {
   XmModule m = EmptyModule();
   m.Signature = "Extended Module! ";

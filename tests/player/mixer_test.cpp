@@ -30,6 +30,16 @@ struct OwnedSample {
   }
 };
 
+// The loop written out again past its end up to repeatEnd, as the loader does for short loops.
+void RepeatLoop(OwnedSample& owned, uint32_t repeatEnd) {
+  Sample& sample = owned.sample;
+  uint32_t end = sample.LoopStart + sample.LoopLength;
+  owned.values.resize(std::max<size_t>(owned.values.size(), repeatEnd + GuardValues));
+  for (uint32_t k = end; k < repeatEnd + GuardValues; ++k) owned.values[k] = owned.values[k - sample.LoopLength];
+  sample.Data = owned.values.data();
+  sample.RepeatEnd = repeatEnd;
+}
+
 std::vector<int16_t> Constant(size_t n, int16_t value) { return std::vector<int16_t>(n, value); }
 
 std::vector<int16_t> Rising(size_t n) {
@@ -253,6 +263,43 @@ TEST_F(Mixer, PairedFramesMatchOddPieces) {
   }
   ASSERT_EQ(at, 2001);
   for (int i = 0; i < 2 * 2001; ++i) ASSERT_EQ(MixBuffer[i], whole[i]) << i;
+}
+
+// A voice on a loop written out past its end gives the very floats and positions of one that
+// wraps every turn: at slow and fast steps, a step longer than the loop, through a gain ramp
+// (whose segments must still end where the loop does) and across pieces of a block.
+TEST_F(Mixer, RepeatedLoopPlaysLikeTheWrappingOne) {
+  struct Case {
+    uint32_t loopLength, stepInt, stepFrac;
+  };
+  for (Case c : {Case{7, 0, 0x5A3C96E1}, Case{50, 1, 0x3456789A}, Case{50, 3, 0xF00DBEEF}, Case{3, 5, 0x12345678},
+                 Case{1, 0, 0x80000001}}) {
+    OwnedSample plain(Rising(200), 120, c.loopLength, 2);
+    OwnedSample repeated(Rising(200), 120, c.loopLength, 2);
+    RepeatLoop(repeated, 120 + c.loopLength * (1024 / c.loopLength + 1));
+    std::vector<float> heard[2];
+    Voice reached[2];
+    for (int which = 0; which < 2; ++which) {
+      std::fill(MixBuffer, MixBuffer + 2 * 3000, 0.0f);
+      Voice& v = Steady(0, which ? repeated.sample : plain.sample, 200, 90, 3, 12345, c.stepInt, c.stepFrac);
+      v.RampLeft = v.RampRight = 0;  // rising from silence over the first turns
+      int at = 0;
+      for (int n : {500, 37, 1, 882, 1580}) {
+        MixVoices(at, n);
+        at += n;
+        if (n == 37) v.LeftVolume = 20;  // a new target: another ramp from the gain reached
+      }
+      heard[which].assign(MixBuffer, MixBuffer + 2 * 3000);
+      reached[which] = v;
+    }
+    for (int i = 0; i < 2 * 3000; ++i) ASSERT_EQ(heard[1][i], heard[0][i]) << "loop " << c.loopLength << ", value " << i;
+    // The repeated voice may stop between turns past the loop's end: the same place, a turn on.
+    uint32_t loopEnd = 120 + c.loopLength;
+    uint32_t position = reached[1].Position;
+    if (position >= loopEnd) position = 120 + (position - loopEnd) % c.loopLength;
+    EXPECT_EQ(position, reached[0].Position) << "loop " << c.loopLength;
+    EXPECT_EQ(reached[1].Fraction, reached[0].Fraction) << "loop " << c.loopLength;
+  }
 }
 
 TEST_F(Mixer, SilentVoiceMovesLikeASoundingOne) {
