@@ -92,6 +92,11 @@ TEST_F(Tools, XmrenderWritesTheFormatItsOutputNames) {
   EXPECT_NE(compared.output.find("left  correlation 1.0000, largest level difference +0.0 dB"), std::string::npos)
       << compared.output;
   EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("tone.mp3")).status, 1);
+  // An output that cannot be made: one line naming it and why, and nothing left behind.
+  Result missing = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("no/such/folder.wav"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("folder.wav: No such file or directory"), std::string::npos) << missing.output;
+  EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;
   EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").status, 2);
 }
 

@@ -82,11 +82,47 @@ bool OptionWhole(const char* tool, int argc, char** argv, int& i, int min, int m
   return false;
 }
 
+// Audio goes out through a stdio stream with a large buffer: libsndfile writes each block as
+// it comes, and a long render in a few thousand small writes cost the kernel more than twice
+// the time of large ones (partial pages and one call each).
 struct AudioOut {
   SNDFILE* file;
+  std::FILE* stream;
   std::string path;
   bool ok;
 };
+
+namespace {
+
+constexpr size_t StreamBuffer = 1 << 20;
+
+std::FILE* StreamOf(void* user) { return static_cast<AudioOut*>(user)->stream; }
+
+sf_count_t StreamLength(void* user) {
+  std::FILE* stream = StreamOf(user);
+  long at = std::ftell(stream);
+  std::fseek(stream, 0, SEEK_END);
+  long end = std::ftell(stream);
+  std::fseek(stream, at, SEEK_SET);
+  return end;
+}
+
+sf_count_t StreamSeek(sf_count_t offset, int whence, void* user) {
+  std::FILE* stream = StreamOf(user);
+  return std::fseek(stream, long(offset), whence) == 0 ? sf_count_t(std::ftell(stream)) : -1;
+}
+
+sf_count_t StreamRead(void* to, sf_count_t count, void* user) {
+  return sf_count_t(std::fread(to, 1, size_t(count), StreamOf(user)));
+}
+
+sf_count_t StreamWrite(const void* from, sf_count_t count, void* user) {
+  return sf_count_t(std::fwrite(from, 1, size_t(count), StreamOf(user)));
+}
+
+sf_count_t StreamTell(void* user) { return sf_count_t(std::ftell(StreamOf(user))); }
+
+}  // namespace
 
 AudioOut* AudioOpen(const std::string& path, int rate, std::string& error) {
   SF_INFO info{};
@@ -97,12 +133,23 @@ AudioOut* AudioOpen(const std::string& path, int rate, std::string& error) {
     error = path + ": name it .wav, .flac or .ogg";
     return nullptr;
   }
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) {
-    error = path + ": " + sf_strerror(nullptr);
+  std::FILE* stream = std::fopen(path.c_str(), "w+b");
+  if (!stream) {
+    error = path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return new AudioOut{file, path, true};
+  std::setvbuf(stream, nullptr, _IOFBF, StreamBuffer);
+  AudioOut* out = new AudioOut{nullptr, stream, path, true};
+  SF_VIRTUAL_IO io{StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};
+  out->file = sf_open_virtual(&io, SFM_WRITE, &info, out);
+  if (!out->file) {
+    error = path + ": " + sf_strerror(nullptr);
+    std::fclose(stream);
+    std::remove(path.c_str());
+    delete out;
+    return nullptr;
+  }
+  return out;
 }
 
 void AudioWrite(AudioOut* out, const int16_t* samples, size_t frames) {
@@ -117,6 +164,12 @@ bool AudioClose(AudioOut* out, std::string& error) {
   if (sf_close(out->file) != 0 && ok) {
     ok = false;
     error = out->path + ": could not be completed";
+  }
+  // What stdio still holds reaches the disk only here: a full disk shows now.
+  const bool written = !std::ferror(out->stream);
+  if (std::fclose(out->stream) != 0 || !written) {
+    if (ok) error = out->path + ": " + std::strerror(errno);
+    ok = false;
   }
   if (!ok) std::remove(out->path.c_str());
   delete out;
