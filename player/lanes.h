@@ -30,3 +30,18 @@ inline bool WideLanes() {
   return false;
 #endif
 }
+
+// Whether this CPU also has the 512-bit units with their 16-bit and narrower forms
+// (AVX-512 F, BW and VL), asked once.
+inline bool WidestLanes() {
+#if defined(__x86_64__) && !defined(DEMOS_NO_WIDE_LANES)
+  static const bool widest = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
+  }();
+  return widest;
+#else
+  return false;
+#endif
+}

@@ -162,6 +162,63 @@ template <int Span>
   }
   return position + uint64_t(frames) * step;
 }
+
+// GCC 12's 512-bit conversion intrinsics start from an undefined register it then warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The same over a multiple of sixteen frames in the 512-bit units, for voices moving either
+// way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
+// frame's on, so one pair of masked loads brings them all in (the mask stops at the last one,
+// so nothing past the sample's guard is read) and a two-source permute hands them out. Faster
+// voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a time.
+template <bool Near>
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenConstant(const int16_t* data, uint64_t position,
+                                                                         uint64_t step, float* out, int32_t frames,
+                                                                         float left, float right) {
+  auto at = [&](int frame) { return int64_t(position + uint64_t(frame) * step); };
+  __m512i early = _mm512_setr_epi64(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+  __m512i late = _mm512_setr_epi64(at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15));
+  const __m512i advance = _mm512_set1_epi64(int64_t(16 * step));
+  const __m512i highHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  const __m512i lastEight = _mm512_add_epi32(firstEight, _mm512_set1_epi32(8));
+  const __m512i one = _mm512_set1_epi32(1);
+  const __m512 gains = _mm512_setr_ps(left, right, left, right, left, right, left, right, left, right, left, right,
+                                      left, right, left, right);
+  const __m512 scale = _mm512_set1_ps(FractionScale);
+  for (int32_t i = 0; i < frames; i += 16, out += 32) {
+    __m512i index = _mm512_permutex2var_epi32(early, highHalves, late);
+    __m512i fraction = _mm512_permutex2var_epi32(early, lowHalves, late);
+    early = _mm512_add_epi64(early, advance);
+    late = _mm512_add_epi64(late, advance);
+    __m512i a, b;
+    if constexpr (Near) {
+      const uint64_t here = position + uint64_t(i) * step;
+      const uint32_t firstFrame = uint32_t(here >> 32), lastFrame = uint32_t((here + 15 * step) >> 32);
+      const uint32_t first = std::min(firstFrame, lastFrame);  // a voice may be moving back
+      const uint32_t reach = std::max(firstFrame, lastFrame) - first + 1;  // the last value used, at most 31
+      const uint64_t needed = (uint64_t(2) << reach) - 1;
+      __m512i low = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed), data + first));
+      __m512i high = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed >> 16), data + first + 16));
+      __m512i offsets = _mm512_sub_epi32(index, _mm512_set1_epi32(int32_t(first)));
+      a = _mm512_permutex2var_epi32(low, offsets, high);
+      b = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offsets, one), high);
+    } else {
+      __m512i pairs = _mm512_i32gather_epi32(index, data, 2);
+      a = _mm512_srai_epi32(_mm512_slli_epi32(pairs, 16), 16);
+      b = _mm512_srai_epi32(pairs, 16);
+    }
+    __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fraction, 1)), scale);
+    __m512 s = _mm512_add_ps(_mm512_cvtepi32_ps(a), _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(b, a)), f));
+    __m512 frames0to7 = _mm512_permutexvar_ps(firstEight, s);
+    __m512 frames8to15 = _mm512_permutexvar_ps(lastEight, s);
+    _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out), _mm512_mul_ps(frames0to7, gains)));
+    _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16), _mm512_mul_ps(frames8to15, gains)));
+  }
+  return position + uint64_t(frames) * step;
+}
+#pragma GCC diagnostic pop
 #endif
 
 // Constant gains. Frames go eight at a time where the CPU has the wide units and the voice moves
@@ -171,11 +228,19 @@ uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, floa
   const FloatLanes gains = {left, right, left, right};
   int32_t i = 0;
 #ifdef __x86_64__
-  if (frames >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
-    i = frames & ~7;
-    position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, i, left, right)
-                                         : MixEightConstant<16>(data, position, step, out, i, left, right);
+  if (frames >= 16 && !ReferenceMix && WidestLanes()) {
+    i = frames & ~15;
+    const uint64_t distance = step < uint64_t(1) << 63 ? step : uint64_t(0) - step;  // per frame, either way
+    position = distance <= uint64_t(2) << 32 ? MixSixteenConstant<true>(data, position, step, out, i, left, right)
+                                             : MixSixteenConstant<false>(data, position, step, out, i, left, right);
     out += 2 * i;
+  }
+  if (frames - i >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
+    int32_t eights = (frames - i) & ~7;
+    position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, eights, left, right)
+                                         : MixEightConstant<16>(data, position, step, out, eights, left, right);
+    out += 2 * eights;
+    i += eights;
   }
 #endif
   if (frames - i >= 4 && !ReferenceMix) {

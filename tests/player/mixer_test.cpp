@@ -1,6 +1,8 @@
 // The mixer on voices set up by hand: one-shot ends, forward and ping-pong loops, gain ramps,
 // the paired-frame path against odd spans, silent voices, and voices at the format's edges.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,14 +12,14 @@
 
 namespace {
 
-// A sample as the loader leaves it: Length values, 8 more, the guard value after the loop.
+// A sample as the loader leaves it: Length values and the guard values, the first after the loop.
 struct OwnedSample {
   std::vector<int16_t> values;
   Sample sample{};
   OwnedSample(std::vector<int16_t> data, uint32_t loopStart, uint32_t loopLength, uint8_t mode) {
     uint32_t length = uint32_t(data.size());
     values = std::move(data);
-    values.resize(length + 8, 0);
+    values.resize(length + GuardValues, 0);
     sample.Data = values.data();
     sample.Length = length;
     sample.LoopMode = mode;
@@ -300,6 +302,39 @@ TEST_F(Mixer, RepeatedLoopPlaysLikeTheWrappingOne) {
     EXPECT_EQ(position, reached[0].Position) << "loop " << c.loopLength;
     EXPECT_EQ(reached[1].Fraction, reached[0].Fraction) << "loop " << c.loopLength;
   }
+}
+
+// The wide paths load runs of values at once; they must stop at the sample's guard. The data
+// sits against an unreadable page, so one value read past the guard ends the test with a fault:
+// voices running into a one-shot end and bouncing in a ping-pong loop that ends there, at the
+// steps of each path.
+TEST_F(Mixer, WidePathsReadNothingPastTheGuard) {
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  auto* pages = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+  constexpr uint32_t Length = 300;
+  auto* data = reinterpret_cast<int16_t*>(pages + page) - (Length + GuardValues);
+  for (uint32_t i = 0; i < Length + GuardValues; ++i) data[i] = int16_t(i < Length ? i * 7 : 0);
+  Sample oneShot{};
+  oneShot.Data = data;
+  oneShot.Length = Length;
+  oneShot.LoopLength = Length;
+  oneShot.LoopMode = LoopNone;
+  oneShot.Bits = 16;
+  Sample pingPong = oneShot;
+  pingPong.LoopStart = 200;
+  pingPong.LoopLength = Length - 200;
+  pingPong.LoopMode = LoopPingPong;
+  for (uint32_t stepFrac : {0x10000000u, 0x80000000u, 0xFFFFFFFFu}) {
+    for (uint32_t stepInt : {0u, 1u, 2u, 5u}) {
+      Steady(0, oneShot, 255, 255, 250, 0, stepInt, stepFrac);
+      Steady(1, pingPong, 255, 255, 210, 0, stepInt, stepFrac);
+      MixVoices(0, 2000);
+      EXPECT_EQ(Voices[0].Sample, nullptr) << stepInt << " + " << stepFrac;
+    }
+  }
+  munmap(pages, 2 * page);
 }
 
 TEST_F(Mixer, SilentVoiceMovesLikeASoundingOne) {
