@@ -164,8 +164,10 @@ template <int Span>
 }
 
 // GCC 12's 512-bit conversion intrinsics start from an undefined register it then warns about.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The same over a multiple of sixteen frames in the 512-bit units, for voices moving either
 // way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
 // frame's on, so one pair of masked loads brings them all in (the mask stops at the last one,
@@ -218,7 +220,9 @@ template <bool Near>
   }
   return position + uint64_t(frames) * step;
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 // Constant gains. Frames go eight at a time where the CPU has the wide units and the voice moves
