@@ -172,7 +172,8 @@ template <int Span>
 // way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
 // frame's on, so one pair of masked loads brings them all in (the mask stops at the last one,
 // so nothing past the sample's guard is read) and a two-source permute hands them out. Faster
-// voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a time.
+// voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a time
+// (samples are cut to 2^24 values, so every index fits the gather's signed 32 bits).
 template <bool Near>
 [[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenConstant(const int16_t* data, uint64_t position,
                                                                          uint64_t step, float* out, int32_t frames,
@@ -225,8 +226,9 @@ template <bool Near>
 #endif
 #endif
 
-// Constant gains. Frames go eight at a time where the CPU has the wide units and the voice moves
-// forward slowly enough, then in pairs of pairs; the last one to three frames go one by one.
+// Constant gains. Frames go sixteen at a time where the CPU has the widest units, eight where it
+// has the wide ones and the voice moves forward slowly enough, then in pairs of pairs; the last
+// one to three frames go one by one.
 uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, float* out,
                      int32_t frames, float left, float right) {
   const FloatLanes gains = {left, right, left, right};
