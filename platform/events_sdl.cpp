@@ -47,6 +47,14 @@ Window* WindowOfId(uint32_t id) {
   return nullptr;
 }
 
+// A key names the window with the keyboard focus, or none (id 0) where the window system never
+// gave any, as on an X display without a window manager: such keys go to the program's first
+// window, so Esc still ends a show there. A key naming a window not ours is dropped.
+Window* KeyWindow(uint32_t id) {
+  if (id == 0) return windowBackend.windows.empty() ? nullptr : windowBackend.windows.front();
+  return WindowOfId(id);
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& event) {
   Window* window = WindowOfId(event.windowID);
   if (!window) return;
@@ -84,7 +92,7 @@ void HandleEvent(const SDL_Event& event) {
         break;
       }
       if (uintptr_t key = VirtualKeyOf(event.key.keysym.sym)) {
-        if (Window* window = WindowOfId(event.key.windowID)) {
+        if (Window* window = KeyWindow(event.key.windowID)) {
           MessagePost(window, event.type == SDL_KEYDOWN ? MessageKeyDown : MessageKeyUp, key, 0);
         }
       }

@@ -69,17 +69,30 @@ TEST_F(WindowEvents, TheCloseButtonPostsClose) {
   EXPECT_EQ(message.window, window);
 }
 
-// A window that is gone, or id 0 (no window at all), must not reach the window that is left.
+// Events naming a window that is not ours (gone, or never made here) must not reach the window
+// that is left; a close naming no window at all neither.
 TEST_F(WindowEvents, EventsOfUnknownWindowsAreDropped) {
   Window* window = MakeWindow(64, 64);
   ASSERT_NE(window, nullptr);
-  const uint32_t ours = NewestWindowId();
-  for (uint32_t stranger : {0u, ours + 1}) {
-    PushKey(SDL_KEYDOWN, SDLK_ESCAPE, stranger);
-    PushClose(stranger);
-  }
+  const uint32_t stranger = NewestWindowId() + 1;
+  PushKey(SDL_KEYDOWN, SDLK_ESCAPE, stranger);
+  PushClose(stranger);
+  PushClose(0);
   Message message{};
   EXPECT_FALSE(MessagePeek(&message)) << "message " << message.type << " reached the window";
+}
+
+// Where the window system never gave the keyboard focus (an X display without a window
+// manager), keys name no window; they go to the program's window, so Esc still ends a show.
+TEST_F(WindowEvents, KeysNamingNoWindowGoToTheProgramsWindow) {
+  Window* window = MakeWindow(64, 64);
+  ASSERT_NE(window, nullptr);
+  PushKey(SDL_KEYDOWN, SDLK_ESCAPE, 0);
+  Message message{};
+  ASSERT_TRUE(MessagePeek(&message));
+  EXPECT_EQ(message.type, MessageKeyDown);
+  EXPECT_EQ(message.wParam, 27u);
+  EXPECT_EQ(message.window, window);
 }
 
 }  // namespace
