@@ -17,31 +17,21 @@ inline FloatLanes LoadLanes(const float* at) {
 
 inline void StoreLanes(float* at, FloatLanes v) { std::memcpy(at, &v, sizeof v); }
 
-// Whether this CPU has the 256-bit integer and float units (AVX2), asked once; SSE2's four
-// lanes are always there on x86-64, the wider paths are taken only where this is true.
-inline bool WideLanes() {
+// Whether this CPU has the 256-bit integer and float units (AVX2), and also the 512-bit ones
+// with their 16-bit and narrower forms (AVX-512 F, BW and VL), each asked once. SSE2's four
+// lanes are always there on x86-64; the wider paths are taken only where these are true.
 #if defined(__x86_64__) && !defined(DEMOS_NO_WIDE_LANES)
-  static const bool wide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
+inline bool WideLanes() {
+  static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
-#else
-  return false;
-#endif
 }
 
-// Whether this CPU also has the 512-bit units with their 16-bit and narrower forms
-// (AVX-512 F, BW and VL), asked once.
 inline bool WidestLanes() {
-#if defined(__x86_64__) && !defined(DEMOS_NO_WIDE_LANES)
-  static const bool widest = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vl");
-  }();
+  static const bool widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl");
   return widest;
-#else
-  return false;
-#endif
 }
+#else
+inline bool WideLanes() { return false; }
+inline bool WidestLanes() { return false; }
+#endif

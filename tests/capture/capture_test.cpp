@@ -7,13 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
@@ -23,6 +21,7 @@
 
 #include "player/render.h"
 #include "player/song.h"
+#include "tests/files.h"
 
 extern char** environ;
 
@@ -55,25 +54,12 @@ constexpr int Width = 160, Height = 120;
 constexpr double FromSeconds = 1, ToSeconds = 3;
 constexpr int ExpectedFrames = static_cast<int>((ToSeconds - FromSeconds) * Fps);  // 60
 
-struct Result {
-  int Status = -1;
-  std::string Output;  // standard output and error together
-};
+using Result = CommandResult;  // Output holds standard output and error together
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
-// Runs a shell command line and keeps what it printed.
-Result RunShell(const std::string& command) {
-  Result result;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  std::array<char, 4096> chunk;
-  size_t got;
-  while ((got = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.Output.append(chunk.data(), got);
-  const int status = pclose(pipe);
-  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+// Runs a shell command line and keeps what it printed on both streams.
+Result RunShell(const std::string& command) { return RunCommand(command + " 2>&1"); }
 
 Result Democap(const std::string& arguments) { return RunShell(Quote(DEMOCAP) + " " + arguments); }
 
@@ -82,11 +68,6 @@ fs::path Scratch(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-std::vector<char> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // ffprobe's key=value lines for one stream.
@@ -111,7 +92,7 @@ std::map<std::string, std::string> Probe(const fs::path& file, const char* strea
 std::vector<int16_t> DecodeSound(const fs::path& file, const fs::path& scratch) {
   const fs::path raw = scratch / "sound.raw";
   RunShell("ffmpeg -v error -y -i " + Quote(file) + " -map 0:a -f s16le " + Quote(raw));
-  const std::vector<char> bytes = ReadBytes(raw);
+  const std::vector<uint8_t> bytes = ReadFileBytes(raw);
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
@@ -119,8 +100,8 @@ std::vector<int16_t> DecodeSound(const fs::path& file, const fs::path& scratch) 
 
 // The module rendered offline through the player's block path, from its start.
 std::vector<int16_t> OfflineRender(const char* modulePath, size_t frames) {
-  const std::vector<char> bytes = ReadBytes(modulePath);
-  Song* song = SongLoadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  const std::vector<uint8_t> bytes = ReadFileBytes(modulePath);
+  Song* song = SongLoadBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::vector<int16_t> samples;
   if (!song || !RenderStart(song)) return samples;
   while (samples.size() < frames * 2) {
@@ -179,7 +160,7 @@ TEST_P(Capture, AStretchHasItsFramesSizeAndTheSoundAsRenderedOffline) {
   // The same run again gives the same file, byte for byte.
   run = Record(second, stretch);
   ASSERT_EQ(run.Status, 0) << run.Output;
-  EXPECT_TRUE(ReadBytes(first) == ReadBytes(second));
+  EXPECT_TRUE(ReadFileBytes(first) == ReadFileBytes(second));
   fs::remove_all(dir);
 }
 
@@ -220,7 +201,7 @@ TEST(CaptureH264, ASmallFileTheSameEveryRun) {
   EXPECT_EQ(video["codec_name"], "h264");
   EXPECT_EQ(video["pix_fmt"], "yuv420p");
   EXPECT_EQ(Probe(dir / "a.mkv", "a:0")["codec_name"], "flac");
-  EXPECT_TRUE(ReadBytes(dir / "a.mkv") == ReadBytes(dir / "b.mkv"));
+  EXPECT_TRUE(ReadFileBytes(dir / "a.mkv") == ReadFileBytes(dir / "b.mkv"));
   fs::remove_all(dir);
 }
 

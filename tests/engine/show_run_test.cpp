@@ -11,7 +11,7 @@
 #include "engine/Init.h"
 #include "engine/MainEngine.h"
 #include "engine/defs.h"
-#include "../short_run.h"
+#include "tests/short_run.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"

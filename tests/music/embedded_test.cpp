@@ -2,23 +2,17 @@
 // resource MAINMUSIC hold the files their options name, and MusicLoad builds songs from them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "player/device.h"
 #include "player/music.h"
 #include "player/state.h"
+#include "tests/files.h"
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST(Music, ZimbrelsEmbeddedModuleIsTheOptionsFileAndLoads) {
-  std::vector<uint8_t> file = ReadFile(ZIMBREL_MODULE);
+  std::vector<uint8_t> file = ReadFileBytes(ZIMBREL_MODULE);
   ASSERT_FALSE(file.empty());
   EXPECT_TRUE(std::vector<uint8_t>(EmbeddedModule, EmbeddedModule + EmbeddedModule_size) == file);
   ASSERT_TRUE(MusicLoad());
@@ -27,7 +21,7 @@ TEST(Music, ZimbrelsEmbeddedModuleIsTheOptionsFileAndLoads) {
 }
 
 TEST(Music, QuindarsResourceIsTheOptionsFileAndLoads) {
-  std::vector<uint8_t> file = ReadFile(QUINDAR_MODULE);
+  std::vector<uint8_t> file = ReadFileBytes(QUINDAR_MODULE);
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   ASSERT_TRUE(ResourceFind("MAINMUSIC", "MUSIC", &data, &size));

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/compose/pieces.h"
 #include "player/render.h"
+#include "tests/files.h"
 
 namespace {
 
@@ -72,10 +71,7 @@ Listening Listen(const std::vector<uint8_t>& bytes, double seconds) {
   return heard;
 }
 
-std::vector<uint8_t> ReadBuilt(const std::string& file) {
-  std::ifstream in(std::string(MUSIC_DIR) + "/" + file, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> ReadBuilt(const std::string& file) { return ReadFileBytes(std::string(MUSIC_DIR) + "/" + file); }
 
 class Pieces : public testing::TestWithParam<Piece> {};
 

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "player_fixtures.h"
+#include "tests/files.h"
 
 namespace {
 
@@ -51,8 +50,7 @@ TEST(ReferenceMix, EverySharedModuleRendersTheSameThroughBothPaths) {
   if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is absent";
   int rendered = 0;
   for (const fs::path& file : ModulesUnder(folder)) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> bytes = ReadFileBytes(file);
     std::vector<int16_t> fast = RenderSeconds(bytes, SecondsFor(file), false);
     std::vector<int16_t> plain = RenderSeconds(bytes, SecondsFor(file), true);
     ASSERT_EQ(fast.size(), plain.size()) << file;

@@ -7,7 +7,7 @@
 
 #include "platform/font.h"
 #include "player/device.h"
-#include "../short_run.h"
+#include "tests/short_run.h"
 #include "show_frames.h"
 #include "quindar/text.h"
 

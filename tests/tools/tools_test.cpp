@@ -1,7 +1,6 @@
 // The tools given input they cannot use: an empty file, a directory, a file that cannot be read,
 // a module the player refuses. Each says so in one line and ends with status 1.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,25 +10,16 @@
 #include <vector>
 
 #include "assets/xmwriter.h"
+#include "tests/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string output;  // standard error, or both streams
-};
-
-Result RunTool(const std::string& command, bool errorsOnly = true) {
-  Result result;
-  std::FILE* pipe = popen((command + (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1")).c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+// Runs a tool's command line; output holds its standard error, or with errorsOnly false both
+// streams.
+CommandResult RunTool(const std::string& command, bool errorsOnly = true) {
+  return RunCommand(command + (errorsOnly ? " 2>&1 >/dev/null" : " 2>&1"));
 }
 
 std::string Tool(const char* name) { return std::string(TOOLS_BIN) + "/" + name; }
@@ -60,9 +50,9 @@ TEST_F(Tools, UnusableInputGivesOneLineAndStatusOne) {
         "SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " + input + " </dev/null",
     };
     for (const std::string& command : commands) {
-      Result result = RunTool(command);
-      EXPECT_EQ(result.status, 1) << command << "\n" << result.output;
-      EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << command << "\n" << result.output;
+      CommandResult result = RunTool(command);
+      EXPECT_EQ(result.Status, 1) << command << "\n" << result.Output;
+      EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << command << "\n" << result.Output;
     }
   }
   EXPECT_FALSE(fs::exists(Path("out.wav")));
@@ -72,9 +62,9 @@ TEST_F(Tools, XmrenderNamesTheFileAndWhyItIsRefused) {
   XmModule module = XmSimpleModule(XmMakePattern(64, 2), {});
   module.StatedChannels = 34;
   ASSERT_TRUE(XmWriteFile(module, Path("song.xm")));
-  Result result = RunTool(Tool("xmrender") + " " + Path("song.xm") + " " + Path("out.wav"));
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "xmrender: " + Path("song.xm") + ": 34 channels; this player takes at most 32\n");
+  CommandResult result = RunTool(Tool("xmrender") + " " + Path("song.xm") + " " + Path("out.wav"));
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Output, "xmrender: " + Path("song.xm") + ": 34 channels; this player takes at most 32\n");
   EXPECT_FALSE(fs::exists(Path("out.wav")));
 }
 
@@ -83,21 +73,21 @@ TEST_F(Tools, XmrenderWritesTheFormatItsOutputNames) {
   XmAt(pattern, 0, 0) = XmCell{XmNote("C-4"), 1, 0, 0, 0};
   ASSERT_TRUE(XmWriteFile(XmSimpleModule(pattern, {XmSingleSampleInstrument(XmSineWave())}), Path("tone.xm")));
   for (const char* name : {"tone.wav", "tone.flac"}) {
-    Result result = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path(name) + " --seconds 0.5");
-    EXPECT_EQ(result.status, 0) << result.output;
+    CommandResult result = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path(name) + " --seconds 0.5");
+    EXPECT_EQ(result.Status, 0) << result.Output;
   }
   // Both hold the same 16-bit samples: xmcompare finds them identical.
-  Result compared = RunTool(Tool("xmcompare") + " " + Path("tone.wav") + " " + Path("tone.flac"), false);
-  EXPECT_EQ(compared.status, 0);
-  EXPECT_NE(compared.output.find("left  correlation 1.0000, largest level difference +0.0 dB"), std::string::npos)
-      << compared.output;
-  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("tone.mp3")).status, 1);
+  CommandResult compared = RunTool(Tool("xmcompare") + " " + Path("tone.wav") + " " + Path("tone.flac"), false);
+  EXPECT_EQ(compared.Status, 0);
+  EXPECT_NE(compared.Output.find("left  correlation 1.0000, largest level difference +0.0 dB"), std::string::npos)
+      << compared.Output;
+  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("tone.mp3")).Status, 1);
   // An output that cannot be made: one line naming it and why, and nothing left behind.
-  Result missing = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("no/such/folder.wav"));
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.output.find("folder.wav: No such file or directory"), std::string::npos) << missing.output;
-  EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;
-  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").status, 2);
+  CommandResult missing = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("no/such/folder.wav"));
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Output.find("folder.wav: No such file or directory"), std::string::npos) << missing.Output;
+  EXPECT_EQ(std::count(missing.Output.begin(), missing.Output.end(), '\n'), 1) << missing.Output;
+  EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").Status, 2);
 }
 
 // ---- xmplay, on SDL's dummy device, which plays in real time with no sound card ----
@@ -129,9 +119,9 @@ std::vector<std::string> SongsPlayed(const std::string& output) {
 
 TEST_F(Tools, XmplayWithNoSoundDeviceSaysSoInOneLine) {
   WriteTitledTone(Path("one.xm"), "one", false);
-  Result result = RunTool("SDL_AUDIODRIVER=no_such_driver " + Tool("xmplay") + " " + Path("one.xm") + " </dev/null");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "xmplay: no sound device could be opened\n");
+  CommandResult result = RunTool("SDL_AUDIODRIVER=no_such_driver " + Tool("xmplay") + " " + Path("one.xm") + " </dev/null");
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Output, "xmplay: no sound device could be opened\n");
 }
 
 TEST_F(Tools, XmplayPlaysEachSongUntilItsOrderListWrapsAndNamesARefusedOne) {
@@ -142,12 +132,12 @@ TEST_F(Tools, XmplayPlaysEachSongUntilItsOrderListWrapsAndNamesARefusedOne) {
   ASSERT_TRUE(XmWriteFile(refused, Path("wide.xm")));
   const std::string command = "SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " + Path("one.xm") + " " +
                               Path("wide.xm") + " " + Path("two.xm") + " </dev/null";
-  Result errors = RunTool(command);
-  EXPECT_EQ(errors.status, 0);
-  EXPECT_EQ(errors.output, "xmplay: " + Path("wide.xm") + ": 34 channels; this player takes at most 32\n");
-  Result all = RunTool(command, false);
-  std::vector<std::string> songs = SongsPlayed(all.output);
-  EXPECT_EQ(songs, (std::vector<std::string>{"one", "two"})) << all.output;
+  CommandResult errors = RunTool(command);
+  EXPECT_EQ(errors.Status, 0);
+  EXPECT_EQ(errors.Output, "xmplay: " + Path("wide.xm") + ": 34 channels; this player takes at most 32\n");
+  CommandResult all = RunTool(command, false);
+  std::vector<std::string> songs = SongsPlayed(all.Output);
+  EXPECT_EQ(songs, (std::vector<std::string>{"one", "two"})) << all.Output;
 }
 
 // Keys come through a pipe here, one read at a time, as a terminal delivers them.
@@ -169,12 +159,12 @@ TEST_F(Tools, XmplayKeysMoveBetweenSongsPauseAndQuit) {
       {" q", {"one"}, true},
   };
   for (const Case& c : cases) {
-    Result result = RunTool(std::string("printf '") + c.keys + "' | SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " +
+    CommandResult result = RunTool(std::string("printf '") + c.keys + "' | SDL_AUDIODRIVER=dummy " + Tool("xmplay") + " " +
                                 Path("one.xm") + " " + Path("two.xm") + " " + Path("three.xm"),
                             false);
-    EXPECT_EQ(result.status, 0) << c.keys;
-    EXPECT_EQ(SongsPlayed(result.output), c.songs) << "keys '" << c.keys << "'\n" << result.output;
-    EXPECT_EQ(result.output.find("[paused]") != std::string::npos, c.paused) << c.keys;
+    EXPECT_EQ(result.Status, 0) << c.keys;
+    EXPECT_EQ(SongsPlayed(result.Output), c.songs) << "keys '" << c.keys << "'\n" << result.Output;
+    EXPECT_EQ(result.Output.find("[paused]") != std::string::npos, c.paused) << c.keys;
   }
 }
 

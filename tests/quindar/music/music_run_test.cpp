@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../show_frames.h"
+#include "tests/quindar/show_frames.h"
 #include "player/device.h"
 
 namespace {
