@@ -91,8 +91,7 @@ const ShowRecord& WholeShow() {
     VirtualModeEnable(settings);
     EngineEntry();
     run.Report = VirtualModeReport();
-    for (int16_t sample : VirtualAudioRecording())
-      if (sample != 0) run.AudioSilent = false;
+    run.AudioSilent = RecordingIsSilent();
     VirtualModeDisable();
     return run;
   }();

@@ -12,6 +12,7 @@
 #include "platform/virtual.h"
 #include "quindar/show.h"
 #include "quindar/spine.h"
+#include "tests/short_run.h"
 
 // 50 frames per virtual second: the 20 ms timer fires once per frame, so every tick of the
 // show gets exactly one frame.
@@ -108,8 +109,7 @@ inline void RunWholeShow(ShowRun* run) {
   VirtualModeEnable(settings);
   QuindarEntry();
   run->Report = VirtualModeReport();
-  for (int16_t sample : VirtualAudioRecording())
-    if (sample != 0) run->AudioSilent = false;
+  run->AudioSilent = RecordingIsSilent();
   run->ClosingFontBuiltAtEnd = ClosingFontBuilt;
   VirtualModeDisable();
 }

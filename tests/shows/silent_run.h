@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/virtual.h"
+#include "tests/short_run.h"
 
 struct SilentRun {
   int64_t Frames;
@@ -19,9 +20,7 @@ inline SilentRun RunWholeShow(int (*entry)(), int64_t frameStepNs, int64_t limit
   VirtualModeEnable(settings);
   entry();
   VirtualReport report = VirtualModeReport();
-  bool silent = true;
-  for (int16_t sample : VirtualAudioRecording())
-    if (sample != 0) silent = false;
+  bool silent = RecordingIsSilent();
   VirtualModeDisable();
   return {report.frames, !report.limitReached, silent};
 }

@@ -17,6 +17,7 @@
 #include "player/device.h"
 #include "zimbrel/zimbrel_scenes.h"
 #include "zimbrel/zimbrel_show.h"
+#include "tests/short_run.h"
 
 using namespace zimbrel;
 
@@ -69,8 +70,7 @@ const ShowRecord& WholeShow() {
     VirtualModeEnable(settings);
     ZimbrelEntry();
     run.Report = VirtualModeReport();
-    for (int16_t sample : VirtualAudioRecording())
-      if (sample != 0) run.AudioHeard = true;
+    run.AudioHeard = !RecordingIsSilent();
     VirtualModeDisable();
     return run;
   }();
@@ -97,36 +97,6 @@ TEST(ZimbrelShow, EndsByItselfAfterTheNineteenthRespectsEntryWithItsMusic) {
   EXPECT_GT(run.LitAtSecond5, 800 * 600 / 50);
 }
 
-// A short run, ended by Esc at frame 40 unless a test's hook ends it first.
-struct ShortRun {
-  int64_t Frames = 0;
-  bool LimitReached = false;
-};
-
-struct Poster {
-  uint32_t Message;
-  uintptr_t WParam;
-  int64_t AtFrame;
-  bool ReleaseAtOnce;  // key-up right behind the key-down
-};
-
-ShortRun RunPosting(Poster poster) {
-  VirtualSettings settings{};
-  settings.timeLimitNs = 2 * NsPerSecond;
-  settings.user = &poster;
-  settings.onSwap = [](const SwapInfo& info, void* user) {
-    const Poster& post = *static_cast<const Poster*>(user);
-    if (info.frame != post.AtFrame) return;
-    MessagePost(info.window, post.Message, post.WParam, 0);
-    if (post.ReleaseAtOnce) MessagePost(info.window, MessageKeyUp, post.WParam, 0);
-  };
-  VirtualModeEnable(settings);
-  ZimbrelEntry();
-  VirtualReport report = VirtualModeReport();
-  VirtualModeDisable();
-  return {report.frames, report.limitReached};
-}
-
 TEST(ZimbrelShow, EscapeAndCloseEndTheShowAndOtherKeysDoNot) {
   struct KeyCase {
     const char* Name;
@@ -142,7 +112,7 @@ TEST(ZimbrelShow, EscapeAndCloseEndTheShowAndOtherKeysDoNot) {
       {"Esc key-up alone", {MessageKeyUp, KeyEscape, 10, false}, false},
   };
   for (const KeyCase& c : cases) {
-    ShortRun run = RunPosting(c.Post);
+    ShortRun run = RunUntilMessage(ZimbrelEntry, c.Post, 2 * NsPerSecond);
     EXPECT_EQ(run.LimitReached, !c.Ends) << c.Name;
     // No frame is drawn once the quit is taken.
     if (c.Ends) {

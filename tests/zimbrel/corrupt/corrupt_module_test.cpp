@@ -9,6 +9,7 @@
 #include "zimbrel/all_frame.h"
 #include "platform/virtual.h"
 #include "player/music.h"
+#include "tests/short_run.h"
 #include "zimbrel/zimbrel_scenes.h"
 #include "zimbrel/zimbrel_show.h"
 
@@ -24,7 +25,7 @@ using namespace zimbrel;
 
 namespace {
 
-struct SilentRun {
+struct CorruptRun {
   int64_t Frames = 0;
   int32_t LastRespectIndex = 0;
   bool IndexInModule = true;
@@ -35,14 +36,14 @@ struct SilentRun {
 
 TEST(CorruptModule, TheShowRunsSilentlyToItsEnd) {
   static_assert(sizeof EmbeddedModule == 64);
-  SilentRun run;
+  CorruptRun run;
   VirtualSettings settings{};
   settings.frameStepNs = 200000000;  // 5 frames a second: the timeline does not depend on it
   settings.timeLimitNs = 400LL * 1000000000;
   settings.recordAudio = true;
   settings.user = &run;
   settings.onSwap = [](const SwapInfo& info, void* user) {
-    SilentRun& state = *static_cast<SilentRun*>(user);
+    CorruptRun& state = *static_cast<CorruptRun*>(user);
     state.Frames = info.frame + 1;
     state.LastRespectIndex = RespectIndex;
     if (FrameIndex < 0 || FrameIndex >= static_cast<int32_t>(EmbeddedModule_size)) state.IndexInModule = false;
@@ -53,9 +54,7 @@ TEST(CorruptModule, TheShowRunsSilentlyToItsEnd) {
   VirtualModeEnable(settings);
   ZimbrelEntry();
   VirtualReport report = VirtualModeReport();
-  bool silent = true;
-  for (int16_t sample : VirtualAudioRecording())
-    if (sample != 0) silent = false;
+  bool silent = RecordingIsSilent();
   VirtualModeDisable();
   EXPECT_FALSE(report.limitReached);
   EXPECT_EQ(run.LastRespectIndex, 19);
