@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "player/render.h"
+#include "tools/common/module_file.h"
 #include "tools/common/toolkit.h"
 
 namespace {
@@ -184,13 +185,7 @@ int main(int argc, char** argv) {
   for (size_t index = 0; index < files.size() && next != Next::Quit;) {
     const std::string& file = files[index];
     std::vector<uint8_t> bytes;
-    std::string error;
-    Song* song = nullptr;
-    if (!ReadWholeFile(file, bytes, error) || bytes.size() > UINT32_MAX) {
-      std::fprintf(stderr, "xmplay: %s\n", error.empty() ? "the module is larger than 4 GB" : error.c_str());
-    } else if (!(song = SongLoadBytes(bytes.data(), uint32_t(bytes.size())))) {
-      std::fprintf(stderr, "xmplay: %s: %s\n", file.c_str(), SongLoadError());
-    }
+    Song* song = LoadModuleFile("xmplay", file, bytes);
     if (!song) {
       // Going back past a refused first module turns round rather than stopping.
       if (next == Next::Previous && index == 0) next = Next::Following;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "player/render.h"
+#include "tools/common/module_file.h"
 #include "tools/common/toolkit.h"
 
 namespace {
@@ -59,16 +60,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<uint8_t> bytes;
+  Song* song = LoadModuleFile("xmrender", paths[0], bytes);
+  if (!song) return 1;
   std::string error;
-  if (!ReadWholeFile(paths[0], bytes, error) || bytes.size() > UINT32_MAX) {
-    std::fprintf(stderr, "xmrender: %s\n", error.empty() ? "the module is larger than 4 GB" : error.c_str());
-    return 1;
-  }
-  Song* song = SongLoadBytes(bytes.data(), uint32_t(bytes.size()));
-  if (!song) {
-    std::fprintf(stderr, "xmrender: %s: %s\n", paths[0], SongLoadError());
-    return 1;
-  }
   uint32_t frames = uint32_t(std::lround(seconds * MixRate));
   bool written = RenderTo(paths[1], song, frames, error);
   SongFree(song);
