@@ -1,8 +1,10 @@
 // The tools given input they cannot use: an empty file, a directory, a file that cannot be read,
-// a module the player refuses. Each says so in one line and ends with status 1.
+// a module the player refuses, an output that fills up. Each says so in one line and ends with
+// status 1. And what xmrender writes is, block for block, what the player renders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "assets/xmwriter.h"
+#include "player/render.h"
 #include "tests/files.h"
 
 namespace {
@@ -88,6 +91,52 @@ TEST_F(Tools, XmrenderWritesTheFormatItsOutputNames) {
   EXPECT_NE(missing.Output.find("folder.wav: No such file or directory"), std::string::npos) << missing.Output;
   EXPECT_EQ(std::count(missing.Output.begin(), missing.Output.end(), '\n'), 1) << missing.Output;
   EXPECT_EQ(RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("x.wav") + " --seconds -1").Status, 2);
+}
+
+// A render long enough to pass through the writer's chunks several times over, the last one
+// part full, holds every block in order: the WAV's data is what the player's block path gives.
+TEST_F(Tools, XmrenderWritesALongRenderBlockForBlock) {
+  XmPattern pattern = XmMakePattern(64, 1);
+  const char* notes[] = {"C-4", "E-4", "G-4", "C-5"};
+  for (int i = 0; i < 4; ++i) XmAt(pattern, i * 16, 0) = XmCell{XmNote(notes[i]), 1, 0, 0, 0};
+  ASSERT_TRUE(XmWriteFile(XmSimpleModule(pattern, {XmSingleSampleInstrument(XmSineWave())}), Path("tune.xm")));
+  CommandResult result = RunTool(Tool("xmrender") + " " + Path("tune.xm") + " " + Path("tune.wav") + " --seconds 7.3");
+  ASSERT_EQ(result.Status, 0) << result.Output;
+
+  std::vector<uint8_t> file = ReadFileBytes(Path("tune.wav"));
+  const uint8_t tag[] = {'d', 'a', 't', 'a'};
+  auto at = std::search(file.begin(), file.end(), std::begin(tag), std::end(tag));
+  ASSERT_NE(at, file.end());
+  const size_t start = size_t(at - file.begin()) + 8;
+  const size_t frames = (file.size() - start) / 4;
+  ASSERT_EQ(frames, size_t(7.3 * MixRate + 0.5));
+
+  std::vector<uint8_t> module = ReadFileBytes(Path("tune.xm"));
+  Song* song = SongLoadBytes(module.data(), uint32_t(module.size()));
+  ASSERT_NE(song, nullptr);
+  ASSERT_TRUE(RenderStart(song));
+  size_t differing = 0;
+  for (size_t done = 0; done < frames; done += BlockLength) {
+    const int16_t* block = RenderBlock();
+    size_t values = 2 * std::min(size_t(BlockLength), frames - done);
+    differing += std::memcmp(block, file.data() + start + 4 * done, 2 * values) != 0;
+  }
+  SongStop(song);
+  SongFree(song);
+  EXPECT_EQ(differing, 0u);
+}
+
+// An output that fills up is a failure: one line, status 1, and nothing left under its name.
+TEST_F(Tools, XmrenderReportsAFullDisk) {
+  XmPattern pattern = XmMakePattern(16, 1);
+  XmAt(pattern, 0, 0) = XmCell{XmNote("C-4"), 1, 0, 0, 0};
+  ASSERT_TRUE(XmWriteFile(XmSimpleModule(pattern, {XmSingleSampleInstrument(XmSineWave())}), Path("tone.xm")));
+  fs::create_symlink("/dev/full", dir / "full.wav");
+  CommandResult result = RunTool(Tool("xmrender") + " " + Path("tone.xm") + " " + Path("full.wav") + " --seconds 5");
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_NE(result.Output.find("full.wav: No space left on device"), std::string::npos) << result.Output;
+  EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << result.Output;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "full.wav")));
 }
 
 // ---- xmplay, on SDL's dummy device, which plays in real time with no sound card ----

@@ -4,11 +4,16 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -85,11 +90,28 @@ bool OptionWhole(const char* tool, int argc, char** argv, int& i, int min, int m
 // Audio goes out through a stdio stream with a large buffer: libsndfile writes each block as
 // it comes, and a long render in a few thousand small writes cost the kernel more than twice
 // the time of large ones (partial pages and one call each).
+// The encoding and the writing run on a thread of their own, fed in large chunks: a render
+// then waits for neither, and on a machine of two cores or more a whole run takes about the
+// time of its render alone.
 struct AudioOut {
-  SNDFILE* file;
-  std::FILE* stream;
+  static constexpr size_t ChunkFrames = 1 << 16;
+  static constexpr int Chunks = 4;
+
+  SNDFILE* file = nullptr;
+  std::FILE* stream = nullptr;
   std::string path;
-  bool ok;
+  bool ok = true;  // set by the encoder alone, read once it is done
+  int failure = 0;  // errno of a write the file refused (a full disk), which libsndfile does not keep
+
+  std::vector<int16_t> chunk[Chunks];  // 2 * ChunkFrames values each
+  size_t filled[Chunks] = {};          // frames in each chunk
+  int adding = 0;                      // the chunk AudioWrite fills
+  int taking = 0;                      // the next chunk the writer encodes
+  int queued = 0;                      // chunks handed to the writer and not yet written
+  bool closing = false;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread writer;                  // not joinable when it could not start: writes go inline
 };
 
 namespace {
@@ -117,10 +139,52 @@ sf_count_t StreamRead(void* to, sf_count_t count, void* user) {
 }
 
 sf_count_t StreamWrite(const void* from, sf_count_t count, void* user) {
-  return sf_count_t(std::fwrite(from, 1, size_t(count), StreamOf(user)));
+  AudioOut* out = static_cast<AudioOut*>(user);
+  size_t written = std::fwrite(from, 1, size_t(count), out->stream);
+  if (written < size_t(count) && out->failure == 0) out->failure = errno;
+  return sf_count_t(written);
 }
 
 sf_count_t StreamTell(void* user) { return sf_count_t(std::ftell(StreamOf(user))); }
+
+// Encodes and writes one chunk; after a failure the rest is dropped and Close reports it.
+void EncodeChunk(AudioOut* out, int index) {
+  if (!out->ok) return;
+  sf_count_t frames = sf_count_t(out->filled[index]);
+  sf_count_t written = sf_writef_short(out->file, out->chunk[index].data(), frames);
+  if (written != frames || sf_error(out->file) != SF_ERR_NO_ERROR) out->ok = false;
+}
+
+void WriterLoop(AudioOut* out) {
+  std::unique_lock<std::mutex> held(out->lock);
+  for (;;) {
+    out->changed.wait(held, [out] { return out->queued > 0 || out->closing; });
+    if (out->queued == 0) return;  // closing, and everything handed over is written
+    int index = out->taking;
+    held.unlock();
+    EncodeChunk(out, index);
+    held.lock();
+    out->taking = (index + 1) % AudioOut::Chunks;
+    --out->queued;
+    out->changed.notify_all();
+  }
+}
+
+// Hands the chunk being filled to the writer (or writes it here when there is no writer) and
+// waits until the next one is free.
+void HandOver(AudioOut* out) {
+  if (!out->writer.joinable()) {
+    EncodeChunk(out, out->adding);
+    out->filled[out->adding] = 0;
+    return;
+  }
+  std::unique_lock<std::mutex> held(out->lock);
+  ++out->queued;
+  out->adding = (out->adding + 1) % AudioOut::Chunks;
+  out->changed.notify_all();
+  out->changed.wait(held, [out] { return out->queued < AudioOut::Chunks; });
+  out->filled[out->adding] = 0;
+}
 
 }  // namespace
 
@@ -139,7 +203,9 @@ AudioOut* AudioOpen(const std::string& path, int rate, std::string& error) {
     return nullptr;
   }
   std::setvbuf(stream, nullptr, _IOFBF, StreamBuffer);
-  AudioOut* out = new AudioOut{nullptr, stream, path, true};
+  AudioOut* out = new AudioOut;
+  out->stream = stream;
+  out->path = path;
   SF_VIRTUAL_IO io{StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};
   out->file = sf_open_virtual(&io, SFM_WRITE, &info, out);
   if (!out->file) {
@@ -149,18 +215,39 @@ AudioOut* AudioOpen(const std::string& path, int rate, std::string& error) {
     delete out;
     return nullptr;
   }
+  for (auto& chunk : out->chunk) chunk.resize(2 * AudioOut::ChunkFrames);
+  try {
+    out->writer = std::thread(WriterLoop, out);
+  } catch (const std::system_error&) {
+    // No thread to be had: every chunk is written as it fills, which is only slower.
+  }
   return out;
 }
 
 void AudioWrite(AudioOut* out, const int16_t* samples, size_t frames) {
-  if (!out->ok) return;
-  sf_count_t written = sf_writef_short(out->file, samples, sf_count_t(frames));
-  out->ok = written == sf_count_t(frames) && sf_error(out->file) == SF_ERR_NO_ERROR;
+  while (frames > 0) {
+    size_t& filled = out->filled[out->adding];
+    size_t take = std::min(frames, AudioOut::ChunkFrames - filled);
+    std::memcpy(out->chunk[out->adding].data() + 2 * filled, samples, take * 2 * sizeof(int16_t));
+    filled += take;
+    samples += 2 * take;
+    frames -= take;
+    if (filled == AudioOut::ChunkFrames) HandOver(out);
+  }
 }
 
 bool AudioClose(AudioOut* out, std::string& error) {
+  if (out->filled[out->adding] > 0) HandOver(out);
+  if (out->writer.joinable()) {
+    {
+      std::lock_guard<std::mutex> held(out->lock);
+      out->closing = true;
+    }
+    out->changed.notify_all();
+    out->writer.join();
+  }
   bool ok = out->ok;
-  if (!ok) error = out->path + ": " + sf_strerror(out->file);
+  if (!ok) error = out->path + ": " + (out->failure ? std::strerror(out->failure) : sf_strerror(out->file));
   if (sf_close(out->file) != 0 && ok) {
     ok = false;
     error = out->path + ": could not be completed";

@@ -28,7 +28,8 @@ const char Usage[] =
     "usage: xmbench [--seconds S] [--repeat N] [--no-peers] [MODULE.xm | DIRECTORY]...\n"
     "Renders S seconds (default 60) of each module at 44100 Hz stereo, with linear interpolation,\n"
     "and prints seconds of music per CPU second for this player and each peer library built in,\n"
-    "and for a whole xmrender run beside it (start, load, render, write a WAV; CPU of the process).\n"
+    "and for a whole xmrender run beside it (start, load, render, write a WAV): by the clock, the\n"
+    "time a user waits, and by the CPU time of all its threads.\n"
     "Each render runs N times (default 3) in interleaved rounds and the fastest counts, so a busy\n"
     "machine disturbs less.\n"
     "A directory stands for the .xm files in it. A file that cannot be read or is refused is named\n"
@@ -116,12 +117,24 @@ std::string XmrenderPath() {
   return !error && std::filesystem::exists(tool, error) ? tool.string() : std::string();
 }
 
-// CPU seconds (user and system) of one whole xmrender run writing a WAV of the given length;
-// negative when it cannot run or fails.
-double RunXmrender(const std::string& tool, const std::string& module, double seconds) {
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One whole xmrender run writing a WAV of the given length: the time a user waits for it, and
+// the CPU time (user and system, all its threads) it took.
+struct WholeRun {
+  double wall = -1;  // negative when it could not run or failed
+  double cpu = -1;
+};
+
+WholeRun RunXmrender(const std::string& tool, const std::string& module, double seconds) {
   std::string output = (std::filesystem::temp_directory_path() / ("xmbench-" + std::to_string(getpid()) + ".wav")).string();
   std::string length = std::to_string(seconds);
   std::fflush(nullptr);  // or the child's streams would write this process's pending output again
+  double start = WallSeconds();
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
@@ -129,14 +142,16 @@ double RunXmrender(const std::string& tool, const std::string& module, double se
     execl(tool.c_str(), tool.c_str(), module.c_str(), output.c_str(), "--seconds", length.c_str(), nullptr);
     _exit(127);
   }
-  if (child < 0) return -1;
+  if (child < 0) return {};
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return -1;
+  if (wait4(child, &status, 0, &usage) != child) return {};
+  double wall = WallSeconds() - start;
   std::remove(output.c_str());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return {wall, cpu};
 }
 
 // Renders per engine and module; the fastest counts.
@@ -179,20 +194,25 @@ bool AddPath(const std::filesystem::path& path, std::vector<std::string>& files)
 struct Totals {
   double music = 0;
   double ours = 0;
-  double whole = 0;         // xmrender runs
+  WholeRun whole{0, 0};     // xmrender runs
   double musicWhole = 0;    // music of the modules xmrender ran
   double peers[Peers] = {};
   double musicWithPeer[Peers] = {};
   double oursWithPeer[Peers] = {};
 };
 
-void PrintRow(const char* name, double music, double ours, double wholeMusic, double whole, const double* peers) {
+// The module's name, its music, and this player's figures in process and in a whole run.
+void PrintOurs(const char* name, double music, double ours, double wholeMusic, WholeRun whole) {
   std::printf("%-28s %8.1f %10.1f", name, music, music / ours);
-  if (whole > 0) {
-    std::printf(" %10.1f", wholeMusic / whole);
+  if (whole.wall > 0) {
+    std::printf(" %10.1f %8.1f", wholeMusic / whole.wall, wholeMusic / whole.cpu);
   } else {
-    std::printf(" %10s", "-");
+    std::printf(" %10s %8s", "-", "-");
   }
+}
+
+void PrintRow(const char* name, double music, double ours, WholeRun whole, const double* peers) {
+  PrintOurs(name, music, ours, music, whole);
   for (int p = 0; p < Peers; ++p) {
     if (!PeerBuiltIn(p)) continue;
     if (peers[p] > 0) {
@@ -241,7 +261,7 @@ int main(int argc, char** argv) {
   }
   int64_t frames = int64_t(seconds * MixRate);
   const std::string xmrender = XmrenderPath();
-  std::printf("%-28s %8s %10s %10s", "module", "seconds", "ours x", "xmrender x");
+  std::printf("%-28s %8s %10s %10s %8s", "module", "seconds", "ours x", "xmrender x", "its cpu");
   for (int p = 0; p < Peers; ++p)
     if (PeerBuiltIn(p)) std::printf(" %9s x %8s", PeerNames[p], "ours/it");
   std::printf("\n");
@@ -257,7 +277,8 @@ int main(int argc, char** argv) {
     std::string name = std::filesystem::path(file).filename().string();
     // Interleaved rounds: each engine once per round, so a burst of load from elsewhere falls
     // on all of them alike.
-    double ours = -1, whole = -1;
+    double ours = -1;
+    WholeRun whole;
     double peers[Peers] = {-1, -1};
     for (int r = 0; r < Repeats; ++r) {
       double used = RenderOurs(bytes, frames);
@@ -267,8 +288,11 @@ int main(int argc, char** argv) {
         double peer = PeerBuiltIn(p) ? RenderPeer(p, bytes, frames) : -1;
         if (peer >= 0) peers[p] = peers[p] < 0 ? peer : std::min(peers[p], peer);
       }
-      double run = xmrender.empty() || !PeersWanted ? -1 : RunXmrender(xmrender, file, seconds);
-      if (run > 0) whole = whole < 0 ? run : std::min(whole, run);
+      WholeRun run = xmrender.empty() || !PeersWanted ? WholeRun{} : RunXmrender(xmrender, file, seconds);
+      if (run.wall > 0) {
+        whole.wall = whole.wall < 0 ? run.wall : std::min(whole.wall, run.wall);
+        whole.cpu = whole.cpu < 0 ? run.cpu : std::min(whole.cpu, run.cpu);
+      }
     }
     if (ours < 0) {
       std::fprintf(stderr, "xmbench: %s: %s\n", file.c_str(), SongLoadError());
@@ -283,21 +307,17 @@ int main(int argc, char** argv) {
         totals.oursWithPeer[p] += ours;
       }
     }
-    if (whole > 0) {
-      totals.whole += whole;
+    if (whole.wall > 0) {
+      totals.whole.wall += whole.wall;
+      totals.whole.cpu += whole.cpu;
       totals.musicWhole += seconds;
     }
     totals.music += seconds;
     totals.ours += ours;
-    PrintRow(name.c_str(), seconds, ours, seconds, whole, peers);
+    PrintRow(name.c_str(), seconds, ours, whole, peers);
   }
   if (totals.ours <= 0) return 1;  // nothing was rendered
-  std::printf("%-28s %8.1f %10.1f", "total", totals.music, totals.music / totals.ours);
-  if (totals.whole > 0) {
-    std::printf(" %10.1f", totals.musicWhole / totals.whole);
-  } else {
-    std::printf(" %10s", "-");
-  }
+  PrintOurs("total", totals.music, totals.ours, totals.musicWhole, totals.whole);
   for (int p = 0; p < Peers; ++p) {
     if (!PeerBuiltIn(p)) continue;
     if (totals.peers[p] > 0) {
