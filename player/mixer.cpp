@@ -167,17 +167,81 @@ template <int Span>
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
-// The same over a multiple of sixteen frames in the 512-bit units, for voices moving either
-// way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
+// The left and right gains in every pair of lanes.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m512 GainPairs(float left, float right) {
+  return _mm512_castpd_ps(_mm512_broadcastsd_pd(_mm_castps_pd(_mm_setr_ps(left, right, 0, 0))));
+}
+
+// A ramp's gains sixteen frames at a time, left and right side by side, each the sum of the one
+// before and the delta, rounded as the frame-by-frame loop rounds it. While the sums stay
+// within one power of two they are evenly spaced, so the sixteen are guessed that way at once
+// and each guess is checked by its own addition; from the first that fails the check (the
+// gain crossed a power of two) the block is summed one frame after another, and the spacing is
+// taken again where it ends.
+struct RampGains {
+  __m512 next;     // the next frame's left and right gains, in every pair of lanes
+  __m512 delta;    // the deltas, likewise
+  __m512 spacing;  // what the delta adds to the next gains, as rounded in their power of two
+};
+
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m512 SpacingAt(__m512 gains, __m512 delta) {
+  return _mm512_sub_ps(_mm512_add_ps(gains, delta), gains);
+}
+
+// The block's gains summed one frame after another from the first frame whose guess failed.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] [[gnu::noinline]] void SumRampGains(RampGains& ramp, __m512& frames0to7,
+                                                                                   __m512& frames8to15,
+                                                                                   uint32_t wrong) {
+  alignas(64) float gains[34];
+  _mm512_store_ps(gains, frames0to7);
+  _mm512_store_ps(gains + 16, frames8to15);
+  const float deltaLeft = _mm512_cvtss_f32(ramp.delta);
+  const float deltaRight = _mm512_cvtss_f32(_mm512_permutexvar_ps(_mm512_set1_epi32(1), ramp.delta));
+  // Lane 2k of the check holds frame k plus the delta, to match frame k + 1.
+  for (int i = 2 * (__builtin_ctz(wrong) / 2 + 1); i < 34; i += 2) {
+    gains[i] = gains[i - 2] + deltaLeft;
+    gains[i + 1] = gains[i - 1] + deltaRight;
+  }
+  frames0to7 = _mm512_load_ps(gains);
+  frames8to15 = _mm512_load_ps(gains + 16);
+  ramp.next = GainPairs(gains[32], gains[33]);
+  ramp.spacing = SpacingAt(ramp.next, ramp.delta);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline void NextRampGains(RampGains& ramp, __m512& frames0to7,
+                                                                       __m512& frames8to15) {
+  const __m512 x = ramp.next, spacing = ramp.spacing;
+  const __m512 firstEight = _mm512_setr_ps(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  const __m512 lastEight = _mm512_add_ps(firstEight, _mm512_set1_ps(8));
+  frames0to7 = _mm512_add_ps(x, _mm512_mul_ps(firstEight, spacing));  // frame 0 gets x plus a zero: x
+  frames8to15 = _mm512_add_ps(x, _mm512_mul_ps(lastEight, spacing));
+  const __m512 after = _mm512_add_ps(x, _mm512_mul_ps(_mm512_set1_ps(16), spacing));
+  // Each frame's gains plus the delta must give the next frame's, to the last bit.
+  __m512i lowNext = _mm512_alignr_epi32(_mm512_castps_si512(frames8to15), _mm512_castps_si512(frames0to7), 2);
+  __m512i highNext = _mm512_alignr_epi32(_mm512_castps_si512(after), _mm512_castps_si512(frames8to15), 2);
+  uint32_t wrong =
+      _mm512_cmpneq_epi32_mask(_mm512_castps_si512(_mm512_add_ps(frames0to7, ramp.delta)), lowNext) |
+      uint32_t(_mm512_cmpneq_epi32_mask(_mm512_castps_si512(_mm512_add_ps(frames8to15, ramp.delta)), highNext)) << 16;
+  if (wrong == 0) {
+    ramp.next = after;
+    return;
+  }
+  SumRampGains(ramp, frames0to7, frames8to15, wrong);
+}
+
+// MixEightConstant's arithmetic over a multiple of sixteen frames in the 512-bit units, for
+// voices moving either way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
 // frame's on, so one pair of masked loads brings them all in (the mask stops at the last one,
 // so nothing past the sample's guard is read) and a two-source permute hands them out. Faster
 // voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a time
 // (samples are cut to 2^24 values, so every index fits the gather's signed 32 bits).
-template <bool Near>
-[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenConstant(const int16_t* data, uint64_t position,
-                                                                         uint64_t step, float* out, int32_t frames,
-                                                                         float left, float right) {
+// Ramp takes each frame's gains from RampGains instead of holding them.
+template <bool Near, bool Ramp>
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteen(const int16_t* data, uint64_t position, uint64_t step,
+                                                                 float* out, int32_t frames, __m512 gains,
+                                                                 RampGains* ramp) {
   auto at = [&](int frame) { return int64_t(position + uint64_t(frame) * step); };
   __m512i early = _mm512_setr_epi64(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
   __m512i late = _mm512_setr_epi64(at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15));
@@ -187,10 +251,10 @@ template <bool Near>
   const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
   const __m512i lastEight = _mm512_add_epi32(firstEight, _mm512_set1_epi32(8));
   const __m512i one = _mm512_set1_epi32(1);
-  const __m512 gains = _mm512_setr_ps(left, right, left, right, left, right, left, right, left, right, left, right,
-                                      left, right, left, right);
   const __m512 scale = _mm512_set1_ps(FractionScale);
+  __m512 gains0to7 = gains, gains8to15 = gains;
   for (int32_t i = 0; i < frames; i += 16, out += 32) {
+    if constexpr (Ramp) NextRampGains(*ramp, gains0to7, gains8to15);
     __m512i index = _mm512_permutex2var_epi32(early, highHalves, late);
     __m512i fraction = _mm512_permutex2var_epi32(early, lowHalves, late);
     early = _mm512_add_epi64(early, advance);
@@ -216,10 +280,40 @@ template <bool Near>
     __m512 s = _mm512_add_ps(_mm512_cvtepi32_ps(a), _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(b, a)), f));
     __m512 frames0to7 = _mm512_permutexvar_ps(firstEight, s);
     __m512 frames8to15 = _mm512_permutexvar_ps(lastEight, s);
-    _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out), _mm512_mul_ps(frames0to7, gains)));
-    _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16), _mm512_mul_ps(frames8to15, gains)));
+    _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out), _mm512_mul_ps(frames0to7, gains0to7)));
+    _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16), _mm512_mul_ps(frames8to15, gains8to15)));
   }
   return position + uint64_t(frames) * step;
+}
+
+// A multiple of sixteen frames, either way, at gains held (ramp null) or ramping.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenFrames(const int16_t* data, uint64_t position,
+                                                                       uint64_t step, float* out, int32_t frames,
+                                                                       float left, float right, RampGains* ramp) {
+  const __m512 pairs = GainPairs(left, right);
+  const uint64_t distance = step < uint64_t(1) << 63 ? step : uint64_t(0) - step;  // per frame, either way
+  const bool near = distance <= uint64_t(2) << 32;
+  if (ramp) {
+    return near ? MixSixteen<true, true>(data, position, step, out, frames, pairs, ramp)
+                : MixSixteen<false, true>(data, position, step, out, frames, pairs, ramp);
+  }
+  return near ? MixSixteen<true, false>(data, position, step, out, frames, pairs, nullptr)
+              : MixSixteen<false, false>(data, position, step, out, frames, pairs, nullptr);
+}
+
+// Starts a ramp's sixteen-frame blocks at the given gains and moves them on past the frames.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenRamp(const int16_t* data, uint64_t position,
+                                                                     uint64_t step, float* out, int32_t frames,
+                                                                     float& left, float& right, float deltaLeft,
+                                                                     float deltaRight) {
+  RampGains ramp;
+  ramp.next = GainPairs(left, right);
+  ramp.delta = GainPairs(deltaLeft, deltaRight);
+  ramp.spacing = SpacingAt(ramp.next, ramp.delta);
+  position = MixSixteenFrames(data, position, step, out, frames, 0, 0, &ramp);
+  left = _mm512_cvtss_f32(ramp.next);
+  right = _mm512_cvtss_f32(_mm512_permutexvar_ps(_mm512_set1_epi32(1), ramp.next));
+  return position;
 }
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
@@ -236,9 +330,7 @@ uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, floa
 #ifdef __x86_64__
   if (frames >= 16 && !ReferenceMix && WidestLanes()) {
     i = frames & ~15;
-    const uint64_t distance = step < uint64_t(1) << 63 ? step : uint64_t(0) - step;  // per frame, either way
-    position = distance <= uint64_t(2) << 32 ? MixSixteenConstant<true>(data, position, step, out, i, left, right)
-                                             : MixSixteenConstant<false>(data, position, step, out, i, left, right);
+    position = MixSixteenFrames(data, position, step, out, i, left, right, nullptr);
     out += 2 * i;
   }
   if (frames - i >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
@@ -271,7 +363,14 @@ uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t 
   float right = float(voice.RampRight) / 256.0f / 255.0f;
   const float deltaLeft = voice.RampDeltaLeft, deltaRight = voice.RampDeltaRight;
   int32_t i = 0;
-  if (frames >= 4 && !ReferenceMix) {
+#ifdef __x86_64__
+  if (frames >= 16 && !ReferenceMix && WidestLanes()) {
+    i = frames & ~15;
+    position = MixSixteenRamp(data, position, step, out, i, left, right, deltaLeft, deltaRight);
+    out += 2 * i;
+  }
+#endif
+  if (frames - i >= 4 && !ReferenceMix) {
     FourFrames walk(data, position, step);
     for (; i + 4 <= frames; i += 4, out += 8) {
       float l1 = left + deltaLeft, r1 = right + deltaRight;

@@ -267,6 +267,43 @@ TEST_F(Mixer, PairedFramesMatchOddPieces) {
   for (int i = 0; i < 2 * 2001; ++i) ASSERT_EQ(MixBuffer[i], whole[i]) << i;
 }
 
+// Gain ramps mixed sixteen frames at a time give the bits of the frame-by-frame sums: ramps
+// that rise from silence and fall to it (crossing a power of two every few frames), small and
+// large deltas, the two sides apart, voices slow and fast, backward, and ramps cut short.
+TEST_F(Mixer, WideRampsAddTheirGainsFrameByFrame) {
+  struct Case {
+    int32_t fromLeft, fromRight, toLeft, toRight;
+    uint32_t stepInt, stepFrac;
+    int frames;
+  };
+  const Case cases[] = {{0, 0, 255, 255, 1, 0, 300},        {255, 255, 0, 0, 1, 0x3456789A, 300},
+                        {3, 250, 250, 3, 0, 0x5A3C96E1, 200}, {200, 64, 199, 65, 2, 0x80000001, 300},
+                        {0, 17, 1, 16, 5, 0x12345678, 150},   {128, 0, 64, 255, 1, 0, 57}};
+  OwnedSample s(Rising(3000), 100, 2800, 4);
+  for (const Case& c : cases) {
+    std::vector<float> heard[2];
+    Voice reached[2];
+    for (int reference = 0; reference < 2; ++reference) {
+      ReferenceMix = reference == 1;
+      std::fill(MixBuffer, MixBuffer + 2 * 400, 0.0f);
+      Voice& v = Steady(0, s.sample, c.toLeft, c.toRight, 1500, 12345, c.stepInt, c.stepFrac);
+      v.RampLeft = c.fromLeft * 256;
+      v.RampRight = c.fromRight * 256;
+      v.Direction = c.stepInt == 0 ? 2 : 1;  // the slowest ones move backward
+      MixVoices(0, c.frames);
+      heard[reference].assign(MixBuffer, MixBuffer + 2 * 400);
+      reached[reference] = v;
+    }
+    ReferenceMix = false;
+    EXPECT_EQ(std::memcmp(heard[0].data(), heard[1].data(), heard[0].size() * sizeof(float)), 0)
+        << c.fromLeft << " to " << c.toLeft;
+    EXPECT_EQ(reached[0].RampLeft, reached[1].RampLeft);
+    EXPECT_EQ(reached[0].RampRight, reached[1].RampRight);
+    EXPECT_EQ(reached[0].Position, reached[1].Position);
+    EXPECT_EQ(reached[0].Fraction, reached[1].Fraction);
+  }
+}
+
 // A voice on a loop written out past its end gives the very floats and positions of one that
 // wraps every turn: at slow and fast steps, a step longer than the loop, through a gain ramp
 // (whose segments must still end where the loop does) and across pieces of a block.
