@@ -13,6 +13,7 @@
 
 Voice Voices[NumVoices];
 bool ReferenceMix;
+bool NarrowMix;
 
 namespace {
 
@@ -231,13 +232,59 @@ struct RampGains {
   SumRampGains(ramp, frames0to7, frames8to15, wrong);
 }
 
-// MixEightConstant's arithmetic over a multiple of sixteen frames in the 512-bit units, for
-// voices moving either way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the lowest
-// frame's on, so one pair of masked loads brings them all in (the mask stops at the last one,
-// so nothing past the sample's guard is read) and a two-source permute hands them out. Faster
-// voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a time
-// (samples are cut to 2^24 values, so every index fits the gather's signed 32 bits).
-// Ramp takes each frame's gains from RampGains instead of holding them.
+// MixEightConstant's arithmetic sixteen frames at a time in the 512-bit units, for voices moving
+// either way. Sixteen frames at up to two samples a frame (Near) use at most 32 values from the
+// lowest frame's on, so one pair of masked loads brings them all in (the mask stops at the last
+// one, so nothing past the sample's guard is read) and a two-source permute hands them out.
+// Faster voices gather each frame's value pair as one 32-bit word, as FourFrames does four at a
+// time (samples are cut to 2^24 values, so every index fits the gather's signed 32 bits).
+// The interpolated values of the first count (1 to 16) frames from here, whose indices and
+// fractions are given; the lanes past count hold nothing of use, and nothing is read for them.
+template <bool Near>
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline __m512 SixteenValues(const int16_t* data, uint64_t here,
+                                                                         uint64_t step, __m512i index,
+                                                                         __m512i fraction, int32_t count) {
+  __m512i a, b;
+  if constexpr (Near) {
+    const uint32_t firstFrame = uint32_t(here >> 32), lastFrame = uint32_t((here + uint64_t(count - 1) * step) >> 32);
+    const uint32_t first = std::min(firstFrame, lastFrame);  // a voice may be moving back
+    const uint32_t reach = std::max(firstFrame, lastFrame) - first + 1;  // the last value used, at most 31
+    const uint64_t needed = (uint64_t(2) << reach) - 1;
+    __m512i low = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed), data + first));
+    __m512i high = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed >> 16), data + first + 16));
+    __m512i offsets = _mm512_sub_epi32(index, _mm512_set1_epi32(int32_t(first)));
+    a = _mm512_permutex2var_epi32(low, offsets, high);
+    b = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offsets, _mm512_set1_epi32(1)), high);
+  } else {
+    const __mmask16 used = __mmask16((uint32_t(1) << count) - 1);
+    __m512i pairs = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), used, index, data, 2);
+    a = _mm512_srai_epi32(_mm512_slli_epi32(pairs, 16), 16);
+    b = _mm512_srai_epi32(pairs, 16);
+  }
+  __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fraction, 1)), _mm512_set1_ps(FractionScale));
+  return _mm512_add_ps(_mm512_cvtepi32_ps(a), _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(b, a)), f));
+}
+
+// Adds the values of frames 0-7 and 8-15 at their gains into the output, only the first count
+// frames' (a mask of 32 bits, one per float).
+[[gnu::target("avx512f,avx512bw,avx512vl")]] inline void AddSixteen(float* out, __m512 s, __m512 gains0to7,
+                                                                    __m512 gains8to15, uint32_t floats) {
+  const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  const __m512i lastEight = _mm512_add_epi32(firstEight, _mm512_set1_epi32(8));
+  const __m512 frames0to7 = _mm512_mul_ps(_mm512_permutexvar_ps(firstEight, s), gains0to7);
+  const __m512 frames8to15 = _mm512_mul_ps(_mm512_permutexvar_ps(lastEight, s), gains8to15);
+  if (floats == ~uint32_t(0)) {
+    _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out), frames0to7));
+    _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16), frames8to15));
+    return;
+  }
+  const __mmask16 low = __mmask16(floats), high = __mmask16(floats >> 16);
+  _mm512_mask_storeu_ps(out, low, _mm512_add_ps(_mm512_maskz_loadu_ps(low, out), frames0to7));
+  _mm512_mask_storeu_ps(out + 16, high, _mm512_add_ps(_mm512_maskz_loadu_ps(high, out + 16), frames8to15));
+}
+
+// Any number of frames, the last few (below sixteen) masked; Ramp takes each frame's gains from
+// RampGains instead of holding them.
 template <bool Near, bool Ramp>
 [[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteen(const int16_t* data, uint64_t position, uint64_t step,
                                                                  float* out, int32_t frames, __m512 gains,
@@ -248,45 +295,27 @@ template <bool Near, bool Ramp>
   const __m512i advance = _mm512_set1_epi64(int64_t(16 * step));
   const __m512i highHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-  const __m512i firstEight = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
-  const __m512i lastEight = _mm512_add_epi32(firstEight, _mm512_set1_epi32(8));
-  const __m512i one = _mm512_set1_epi32(1);
-  const __m512 scale = _mm512_set1_ps(FractionScale);
   __m512 gains0to7 = gains, gains8to15 = gains;
   for (int32_t i = 0; i < frames; i += 16, out += 32) {
+    const int32_t count = std::min(frames - i, 16);
     if constexpr (Ramp) NextRampGains(*ramp, gains0to7, gains8to15);
     __m512i index = _mm512_permutex2var_epi32(early, highHalves, late);
     __m512i fraction = _mm512_permutex2var_epi32(early, lowHalves, late);
     early = _mm512_add_epi64(early, advance);
     late = _mm512_add_epi64(late, advance);
-    __m512i a, b;
-    if constexpr (Near) {
-      const uint64_t here = position + uint64_t(i) * step;
-      const uint32_t firstFrame = uint32_t(here >> 32), lastFrame = uint32_t((here + 15 * step) >> 32);
-      const uint32_t first = std::min(firstFrame, lastFrame);  // a voice may be moving back
-      const uint32_t reach = std::max(firstFrame, lastFrame) - first + 1;  // the last value used, at most 31
-      const uint64_t needed = (uint64_t(2) << reach) - 1;
-      __m512i low = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed), data + first));
-      __m512i high = _mm512_cvtepi16_epi32(_mm256_maskz_loadu_epi16(__mmask16(needed >> 16), data + first + 16));
-      __m512i offsets = _mm512_sub_epi32(index, _mm512_set1_epi32(int32_t(first)));
-      a = _mm512_permutex2var_epi32(low, offsets, high);
-      b = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offsets, one), high);
-    } else {
-      __m512i pairs = _mm512_i32gather_epi32(index, data, 2);
-      a = _mm512_srai_epi32(_mm512_slli_epi32(pairs, 16), 16);
-      b = _mm512_srai_epi32(pairs, 16);
+    __m512 s = SixteenValues<Near>(data, position + uint64_t(i) * step, step, index, fraction, count);
+    AddSixteen(out, s, gains0to7, gains8to15, count == 16 ? ~uint32_t(0) : (uint32_t(1) << 2 * count) - 1);
+    if (Ramp && count < 16) {
+      // The ramp goes on from the frame after the last one mixed.
+      const __m512i pair = _mm512_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
+      const __m512i frame = _mm512_add_epi32(pair, _mm512_set1_epi32(2 * (count & 7)));
+      ramp->next = _mm512_permutexvar_ps(frame, count < 8 ? gains0to7 : gains8to15);
     }
-    __m512 f = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(fraction, 1)), scale);
-    __m512 s = _mm512_add_ps(_mm512_cvtepi32_ps(a), _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_sub_epi32(b, a)), f));
-    __m512 frames0to7 = _mm512_permutexvar_ps(firstEight, s);
-    __m512 frames8to15 = _mm512_permutexvar_ps(lastEight, s);
-    _mm512_storeu_ps(out, _mm512_add_ps(_mm512_loadu_ps(out), _mm512_mul_ps(frames0to7, gains0to7)));
-    _mm512_storeu_ps(out + 16, _mm512_add_ps(_mm512_loadu_ps(out + 16), _mm512_mul_ps(frames8to15, gains8to15)));
   }
   return position + uint64_t(frames) * step;
 }
 
-// A multiple of sixteen frames, either way, at gains held (ramp null) or ramping.
+// Frames either way, at gains held (ramp null) or ramping, sixteen at a time.
 [[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenFrames(const int16_t* data, uint64_t position,
                                                                        uint64_t step, float* out, int32_t frames,
                                                                        float left, float right, RampGains* ramp) {
@@ -320,25 +349,21 @@ template <bool Near, bool Ramp>
 #endif
 #endif
 
-// Constant gains. Frames go sixteen at a time where the CPU has the widest units, eight where it
-// has the wide ones and the voice moves forward slowly enough, then in pairs of pairs; the last
-// one to three frames go one by one.
+// Constant gains. Where the CPU has the widest units every frame goes sixteen at a time, the
+// last few masked. Elsewhere frames go eight at a time where it has the wide ones and the voice
+// moves forward slowly enough, then in pairs of pairs; the last one to three go one by one.
 uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, float* out,
                      int32_t frames, float left, float right) {
   const FloatLanes gains = {left, right, left, right};
   int32_t i = 0;
 #ifdef __x86_64__
-  if (frames >= 16 && !ReferenceMix && WidestLanes()) {
-    i = frames & ~15;
-    position = MixSixteenFrames(data, position, step, out, i, left, right, nullptr);
+  if (!ReferenceMix && !NarrowMix && WidestLanes())
+    return MixSixteenFrames(data, position, step, out, frames, left, right, nullptr);
+  if (frames >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
+    i = frames & ~7;
+    position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, i, left, right)
+                                         : MixEightConstant<16>(data, position, step, out, i, left, right);
     out += 2 * i;
-  }
-  if (frames - i >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
-    int32_t eights = (frames - i) & ~7;
-    position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, eights, left, right)
-                                         : MixEightConstant<16>(data, position, step, out, eights, left, right);
-    out += 2 * eights;
-    i += eights;
   }
 #endif
   if (frames - i >= 4 && !ReferenceMix) {
@@ -356,7 +381,8 @@ uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, floa
 }
 
 // Gains that move by a fixed delta per frame, added one frame after another exactly as a
-// frame-by-frame loop would; stores the gains reached.
+// frame-by-frame loop would (sixteen frames at a time where the CPU has the widest units);
+// stores the gains reached.
 uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t step, float* out,
                  int32_t frames) {
   float left = float(voice.RampLeft) / 256.0f / 255.0f;
@@ -364,10 +390,9 @@ uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t 
   const float deltaLeft = voice.RampDeltaLeft, deltaRight = voice.RampDeltaRight;
   int32_t i = 0;
 #ifdef __x86_64__
-  if (frames >= 16 && !ReferenceMix && WidestLanes()) {
-    i = frames & ~15;
-    position = MixSixteenRamp(data, position, step, out, i, left, right, deltaLeft, deltaRight);
-    out += 2 * i;
+  if (!ReferenceMix && !NarrowMix && WidestLanes()) {
+    position = MixSixteenRamp(data, position, step, out, frames, left, right, deltaLeft, deltaRight);
+    i = frames;
   }
 #endif
   if (frames - i >= 4 && !ReferenceMix) {

@@ -105,6 +105,9 @@ extern Voice Voices[NumVoices];  // owned by the mixing thread while a song play
 // True: the mixer and the converter take every frame one at a time in plain scalar code, the
 // reference the vector paths must match sample for sample (set between songs, never while one plays).
 extern bool ReferenceMix;
+// True: the mixer leaves the 512-bit units aside even where the CPU has them, so the 256-bit and
+// four-lane paths those CPUs would otherwise never take can be checked against the reference.
+extern bool NarrowMix;
 
 void MixVoices(int32_t firstFrame, int32_t count);
 

@@ -365,10 +365,12 @@ TEST_F(Mixer, WidePathsReadNothingPastTheGuard) {
   pingPong.LoopMode = LoopPingPong;
   for (uint32_t stepFrac : {0x10000000u, 0x80000000u, 0xFFFFFFFFu}) {
     for (uint32_t stepInt : {0u, 1u, 2u, 5u}) {
-      Steady(0, oneShot, 255, 255, 250, 0, stepInt, stepFrac);
-      Steady(1, pingPong, 255, 255, 210, 0, stepInt, stepFrac);
-      MixVoices(0, 2000);
-      EXPECT_EQ(Voices[0].Sample, nullptr) << stepInt << " + " << stepFrac;
+      for (bool ramping : {false, true}) {
+        Steady(0, oneShot, 255, 255, 250, 0, stepInt, stepFrac).RampLeft = ramping ? 0 : 255 * 256;
+        Steady(1, pingPong, 255, 255, 210, 0, stepInt, stepFrac).RampRight = ramping ? 0 : 255 * 256;
+        MixVoices(0, 2000);
+        EXPECT_EQ(Voices[0].Sample, nullptr) << stepInt << " + " << stepFrac;
+      }
     }
   }
   munmap(pages, 2 * page);

@@ -1,5 +1,6 @@
 // The vector mixer and converter against the plain scalar reference: every module of the shared
-// folder (when present) renders sample for sample the same through both.
+// folder (when present) renders sample for sample the same through the widest paths the CPU
+// has, through the narrower ones, and through the reference.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,11 +15,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<int16_t> RenderSeconds(const std::vector<uint8_t>& bytes, double seconds, bool reference) {
+enum class Path { Widest, Narrow, Reference };
+
+std::vector<int16_t> RenderSeconds(const std::vector<uint8_t>& bytes, double seconds, Path path) {
   std::vector<int16_t> samples;
   SongPtr song = LoadBytes(bytes);
   if (!song) return samples;
-  ReferenceMix = reference;
+  ReferenceMix = path == Path::Reference;
+  NarrowMix = path == Path::Narrow;
   RenderStart(song.get());
   while (samples.size() < size_t(seconds * MixRate) * 2) {
     const int16_t* block = RenderBlock();
@@ -26,6 +30,7 @@ std::vector<int16_t> RenderSeconds(const std::vector<uint8_t>& bytes, double sec
   }
   SongStop(song.get());
   ReferenceMix = false;
+  NarrowMix = false;
   return samples;
 }
 
@@ -45,18 +50,21 @@ std::vector<fs::path> ModulesUnder(const fs::path& folder) {
 // the short test modules end within a few seconds.
 double SecondsFor(const fs::path& file) { return file.parent_path().filename() == "songs" ? 120.0 : 20.0; }
 
-TEST(ReferenceMix, EverySharedModuleRendersTheSameThroughBothPaths) {
+TEST(ReferenceMix, EverySharedModuleRendersTheSameThroughEveryPath) {
   const fs::path folder = SHARED_MODULES;
   if (!fs::is_directory(folder)) GTEST_SKIP() << folder << " is absent";
   int rendered = 0;
   for (const fs::path& file : ModulesUnder(folder)) {
     std::vector<uint8_t> bytes = ReadFileBytes(file);
-    std::vector<int16_t> fast = RenderSeconds(bytes, SecondsFor(file), false);
-    std::vector<int16_t> plain = RenderSeconds(bytes, SecondsFor(file), true);
-    ASSERT_EQ(fast.size(), plain.size()) << file;
-    auto [a, b] = std::mismatch(fast.begin(), fast.end(), plain.begin());
-    EXPECT_TRUE(a == fast.end()) << file << ": first difference at frame " << (a - fast.begin()) / 2;
-    rendered += fast.empty() ? 0 : 1;
+    std::vector<int16_t> plain = RenderSeconds(bytes, SecondsFor(file), Path::Reference);
+    for (Path path : {Path::Widest, Path::Narrow}) {
+      std::vector<int16_t> fast = RenderSeconds(bytes, SecondsFor(file), path);
+      ASSERT_EQ(fast.size(), plain.size()) << file;
+      auto [a, b] = std::mismatch(fast.begin(), fast.end(), plain.begin());
+      EXPECT_TRUE(a == fast.end()) << file << (path == Path::Widest ? " (widest)" : " (narrow)")
+                                   << ": first difference at frame " << (a - fast.begin()) / 2;
+    }
+    rendered += plain.empty() ? 0 : 1;
   }
   EXPECT_GT(rendered, 0) << "no module of " << folder << " loaded";
 }
