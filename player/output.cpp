@@ -78,6 +78,29 @@ void SetBPM(Song& song, int32_t bpm) {
   }
   return i;
 }
+
+// The same thirty-two values at a time in the 512-bit units. (GCC 12's 512-bit intrinsics start
+// from an undefined register it then warns about.)
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+[[gnu::target("avx512f,avx512bw,avx512vl")]] static int32_t ConvertThirtyTwos(int16_t* destination, const float* source,
+                                                                             int32_t values) {
+  const __m512 low = _mm512_set1_ps(-32768.0f), high = _mm512_set1_ps(32767.0f);
+  const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);  // undoes the pack's 128-bit lanes
+  int32_t i = 0;
+  for (; i + 32 <= values; i += 32) {
+    __m512 v0 = _mm512_min_ps(_mm512_max_ps(_mm512_loadu_ps(source + i), low), high);
+    __m512 v1 = _mm512_min_ps(_mm512_max_ps(_mm512_loadu_ps(source + i + 16), low), high);
+    __m512i packed = _mm512_packs_epi32(_mm512_cvtps_epi32(v0), _mm512_cvtps_epi32(v1));
+    _mm512_storeu_si512(destination + i, _mm512_permutexvar_epi64(inOrder, packed));
+  }
+  return i;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // Rounds to the nearest integer, ties to even, and clips to 16 bits. Adding 1.5 x 2^23 to a
@@ -91,7 +114,8 @@ void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   int32_t values = frames * 2;
   int32_t i = 0;
 #ifdef __x86_64__
-  if (!ReferenceMix && WideLanes()) i = ConvertSixteens(destination, source, values);
+  if (!ReferenceMix && !NarrowMix && WidestLanes()) i = ConvertThirtyTwos(destination, source, values);
+  if (!ReferenceMix && WideLanes()) i += ConvertSixteens(destination + i, source + i, values - i);
 #endif
   for (; i + 8 <= values && !ReferenceMix; i += 8) {
     FloatLanes v0 = LoadLanes(source + i), v1 = LoadLanes(source + i + 4);
