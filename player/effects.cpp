@@ -1,6 +1,7 @@
 // The later ticks of a row: envelopes, fade-out, the volume column and the per-tick part of
 // every effect, the waveforms of vibrato and tremolo, and the instrument's own vibrato.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -236,10 +237,16 @@ void ProcessTickCell(Song& song, Channel& channel, const Cell& cell) {
   CommitChannel(channel, &sample, song);
 }
 
-// Type 0 of the instrument vibrato: a sine over 256 positions, scaled to 64.
-int32_t AutoVibratoSine(int32_t position) {
-  return int32_t(std::nearbyint(std::sin(2 * std::numbers::pi * position / 256) * 64));
-}
+// Type 0 of the instrument vibrato: a sine over 256 positions, scaled to 64. It is worked out
+// once, as the program starts (so the mixing thread never waits on a first use), rather than
+// on every tick of every channel.
+const std::array<int8_t, 256> AutoVibratoSines = [] {
+  std::array<int8_t, 256> table{};
+  for (int32_t p = 0; p < 256; ++p) table[p] = int8_t(std::nearbyint(std::sin(2 * std::numbers::pi * p / 256) * 64));
+  return table;
+}();
+
+int32_t AutoVibratoSine(int32_t position) { return AutoVibratoSines[position & 255]; }
 
 // Waveform types above 3 have no shape of their own; they give no offset, so such an
 // instrument plays at its plain pitch while the positions still advance.
