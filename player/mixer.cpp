@@ -289,9 +289,15 @@ template <bool Near, bool Ramp>
 [[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteen(const int16_t* data, uint64_t position, uint64_t step,
                                                                  float* out, int32_t frames, __m512 gains,
                                                                  RampGains* ramp) {
-  auto at = [&](int frame) { return int64_t(position + uint64_t(frame) * step); };
-  __m512i early = _mm512_setr_epi64(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
-  __m512i late = _mm512_setr_epi64(at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15));
+  // Frames 0-7 at position + k x step, built from step, 2 x step and 4 x step by masked
+  // additions (wrapping as the scalar sums do), and frames 8-15 eight steps on.
+  const __m512i once = _mm512_set1_epi64(int64_t(step));
+  const __m512i twice = _mm512_add_epi64(once, once), four = _mm512_add_epi64(twice, twice);
+  const __m512i start = _mm512_set1_epi64(int64_t(position));
+  __m512i early = _mm512_mask_add_epi64(start, 0xAA, start, once);
+  early = _mm512_mask_add_epi64(early, 0xCC, early, twice);
+  early = _mm512_mask_add_epi64(early, 0xF0, early, four);
+  __m512i late = _mm512_add_epi64(early, _mm512_add_epi64(four, four));
   const __m512i advance = _mm512_set1_epi64(int64_t(16 * step));
   const __m512i highHalves = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
   const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
