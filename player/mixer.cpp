@@ -321,22 +321,23 @@ template <bool Near, bool Ramp>
   return position + uint64_t(frames) * step;
 }
 
-// Frames either way, at gains held (ramp null) or ramping, sixteen at a time.
-[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenFrames(const int16_t* data, uint64_t position,
-                                                                       uint64_t step, float* out, int32_t frames,
-                                                                       float left, float right, RampGains* ramp) {
-  const __m512 pairs = GainPairs(left, right);
-  const uint64_t distance = step < uint64_t(1) << 63 ? step : uint64_t(0) - step;  // per frame, either way
-  const bool near = distance <= uint64_t(2) << 32;
-  if (ramp) {
-    return near ? MixSixteen<true, true>(data, position, step, out, frames, pairs, ramp)
-                : MixSixteen<false, true>(data, position, step, out, frames, pairs, ramp);
-  }
-  return near ? MixSixteen<true, false>(data, position, step, out, frames, pairs, nullptr)
-              : MixSixteen<false, false>(data, position, step, out, frames, pairs, nullptr);
+// Whether sixteen frames at this step, either way, use at most two samples a frame.
+bool NearSteps(uint64_t step) {
+  const uint64_t distance = step < uint64_t(1) << 63 ? step : uint64_t(0) - step;
+  return distance <= uint64_t(2) << 32;
 }
 
-// Starts a ramp's sixteen-frame blocks at the given gains and moves them on past the frames.
+// Frames either way at gains held, sixteen at a time.
+[[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenConstant(const int16_t* data, uint64_t position,
+                                                                         uint64_t step, float* out, int32_t frames,
+                                                                         float left, float right) {
+  const __m512 gains = GainPairs(left, right);
+  return NearSteps(step) ? MixSixteen<true, false>(data, position, step, out, frames, gains, nullptr)
+                         : MixSixteen<false, false>(data, position, step, out, frames, gains, nullptr);
+}
+
+// Frames either way at gains ramping from the given ones, sixteen at a time; moves the gains on
+// past the frames.
 [[gnu::target("avx512f,avx512bw,avx512vl")]] uint64_t MixSixteenRamp(const int16_t* data, uint64_t position,
                                                                      uint64_t step, float* out, int32_t frames,
                                                                      float& left, float& right, float deltaLeft,
@@ -345,7 +346,8 @@ template <bool Near, bool Ramp>
   ramp.next = GainPairs(left, right);
   ramp.delta = GainPairs(deltaLeft, deltaRight);
   ramp.spacing = SpacingAt(ramp.next, ramp.delta);
-  position = MixSixteenFrames(data, position, step, out, frames, 0, 0, &ramp);
+  position = NearSteps(step) ? MixSixteen<true, true>(data, position, step, out, frames, ramp.next, &ramp)
+                             : MixSixteen<false, true>(data, position, step, out, frames, ramp.next, &ramp);
   left = _mm512_cvtss_f32(ramp.next);
   right = _mm512_cvtss_f32(_mm512_permutexvar_ps(_mm512_set1_epi32(1), ramp.next));
   return position;
@@ -363,8 +365,7 @@ uint64_t MixConstant(const int16_t* data, uint64_t position, uint64_t step, floa
   const FloatLanes gains = {left, right, left, right};
   int32_t i = 0;
 #ifdef __x86_64__
-  if (!ReferenceMix && !NarrowMix && WidestLanes())
-    return MixSixteenFrames(data, position, step, out, frames, left, right, nullptr);
+  if (WidestMix()) return MixSixteenConstant(data, position, step, out, frames, left, right);
   if (frames >= 8 && step <= uint64_t(2) << 32 && !ReferenceMix && WideLanes()) {
     i = frames & ~7;
     position = step <= uint64_t(1) << 32 ? MixEightConstant<8>(data, position, step, out, i, left, right)
@@ -396,7 +397,7 @@ uint64_t MixRamp(Voice& voice, const int16_t* data, uint64_t position, uint64_t 
   const float deltaLeft = voice.RampDeltaLeft, deltaRight = voice.RampDeltaRight;
   int32_t i = 0;
 #ifdef __x86_64__
-  if (!ReferenceMix && !NarrowMix && WidestLanes()) {
+  if (WidestMix()) {
     position = MixSixteenRamp(data, position, step, out, frames, left, right, deltaLeft, deltaRight);
     i = frames;
   }

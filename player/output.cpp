@@ -114,7 +114,7 @@ void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   int32_t values = frames * 2;
   int32_t i = 0;
 #ifdef __x86_64__
-  if (!ReferenceMix && !NarrowMix && WidestLanes()) i = ConvertThirtyTwos(destination, source, values);
+  if (WidestMix()) i = ConvertThirtyTwos(destination, source, values);
   if (!ReferenceMix && WideLanes()) i += ConvertSixteens(destination + i, source + i, values - i);
 #endif
   for (; i + 8 <= values && !ReferenceMix; i += 8) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "player/device.h"
+#include "player/lanes.h"
 #include "player/song.h"
 
 // ---- source.cpp: the five source callbacks and the in-memory sources ----
@@ -108,6 +109,8 @@ extern bool ReferenceMix;
 // True: the mixer leaves the 512-bit units aside even where the CPU has them, so the 256-bit and
 // four-lane paths those CPUs would otherwise never take can be checked against the reference.
 extern bool NarrowMix;
+// Whether the 512-bit paths run: the CPU has them and neither switch above sets them aside.
+inline bool WidestMix() { return !ReferenceMix && !NarrowMix && WidestLanes(); }
 
 void MixVoices(int32_t firstFrame, int32_t count);
 

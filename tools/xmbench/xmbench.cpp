@@ -38,10 +38,18 @@ const char Usage[] =
 constexpr int Peers = 2;
 const char* const PeerNames[Peers] = {"libxmp", "libopenmpt"};
 
-double CpuSeconds() {
+// Seconds on the given clock: this thread's CPU time, or the monotonic time a user waits.
+double ClockSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double CpuSeconds() { return ClockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Keeps the fastest of the rounds: best is negative until the first one that ran.
+void KeepFastest(double& best, double run) {
+  if (run >= 0) best = best < 0 ? run : std::min(best, run);
 }
 
 // Keeps the rendered samples alive so the compiler cannot drop the work.
@@ -117,12 +125,6 @@ std::string XmrenderPath() {
   return !error && std::filesystem::exists(tool, error) ? tool.string() : std::string();
 }
 
-double WallSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // One whole xmrender run writing a WAV of the given length: the time a user waits for it, and
 // the CPU time (user and system, all its threads) it took.
 struct WholeRun {
@@ -134,7 +136,7 @@ WholeRun RunXmrender(const std::string& tool, const std::string& module, double 
   std::string output = (std::filesystem::temp_directory_path() / ("xmbench-" + std::to_string(getpid()) + ".wav")).string();
   std::string length = std::to_string(seconds);
   std::fflush(nullptr);  // or the child's streams would write this process's pending output again
-  double start = WallSeconds();
+  double start = ClockSeconds(CLOCK_MONOTONIC);
   pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
@@ -146,7 +148,7 @@ WholeRun RunXmrender(const std::string& tool, const std::string& module, double 
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return {};
-  double wall = WallSeconds() - start;
+  double wall = ClockSeconds(CLOCK_MONOTONIC) - start;
   std::remove(output.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -283,15 +285,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < Repeats; ++r) {
       double used = RenderOurs(bytes, frames);
       if (used < 0) break;
-      ours = ours < 0 ? used : std::min(ours, used);
-      for (int p = 0; p < Peers; ++p) {
-        double peer = PeerBuiltIn(p) ? RenderPeer(p, bytes, frames) : -1;
-        if (peer >= 0) peers[p] = peers[p] < 0 ? peer : std::min(peers[p], peer);
-      }
+      KeepFastest(ours, used);
+      for (int p = 0; p < Peers; ++p) KeepFastest(peers[p], PeerBuiltIn(p) ? RenderPeer(p, bytes, frames) : -1);
       WholeRun run = xmrender.empty() || !PeersWanted ? WholeRun{} : RunXmrender(xmrender, file, seconds);
       if (run.wall > 0) {
-        whole.wall = whole.wall < 0 ? run.wall : std::min(whole.wall, run.wall);
-        whole.cpu = whole.cpu < 0 ? run.cpu : std::min(whole.cpu, run.cpu);
+        KeepFastest(whole.wall, run.wall);
+        KeepFastest(whole.cpu, run.cpu);
       }
     }
     if (ours < 0) {
