@@ -9,8 +9,9 @@ for program in Engine zimbrel quindar democap xmrender xmplay; do
   [[ -f $page ]] || page=$pages/show.1.in
   help=$("$bin/$program" --help)
   for option in $(grep -o -E -- '--[a-z0-9][a-z0-9-]*' <<<"$help" | sort -u); do
-    # roff writes each hyphen of an option as \-.
-    if ! grep -q -F -- "${option//-/\\-}" "$page"; then
+    # roff writes each hyphen of an option as \-; the option must end there, so --loop is not
+    # found in --looping.
+    if ! grep -q -E -- "${option//-/\\\\-}([^a-z0-9\\]|\$)" "$page"; then
       echo "$program: $option is in --help but not in $(basename "$page")"
       missing=1
     fi
