@@ -57,14 +57,15 @@ bool WritePng(const std::string& path, const Picture& picture);
 bool ReadRecord(const std::string& folder, Record* record, std::string* error);
 bool WriteRecord(const std::string& folder, const Record& record, std::string* error);
 
-// How far a frame may stray from its approved picture. Measured here: the same build run
-// twice gives identical frames; llvmpipe made to work with 128-bit instead of 256-bit vectors
-// (LP_NATIVE_VECTOR_WIDTH=128, the nearest this machine comes to another processor) moves
-// single pixels by a unit or two, so block means move by less than one. A change a viewer
-// sees moves a block mean by far more: one letter of the smallest text moves one by 20 or more.
+// How far a frame may stray from its approved picture. Two runs of one build give identical
+// frames, and so does llvmpipe made to use 128-bit vectors instead of 256 (LP_NATIVE_VECTOR_WIDTH).
+// With no SIMD at all (GALLIUM_NOSSE, far from any processor this runs on) quindar's block means
+// move by 4 at most, mostly 1 or 2, and 2 pixels of a key frame move past 16 (an edge landing
+// one pixel over). A change a viewer sees goes well past: one letter of a text moves a block by
+// 44 or more and 48 key-frame pixels, a fog end moved from 30 to 33 units moves the street's by 8.
 constexpr int ReducedTolerance = 6;      // the largest difference of a block mean's channel
 constexpr int PixelTolerance = 16;       // a key frame's pixel differs if a channel moves more
-constexpr int64_t KeyPixelBudget = 64;   // key-frame pixels that may differ (edges landing apart)
+constexpr int64_t KeyPixelBudget = 16;   // key-frame pixels that may differ so
 
 struct SampleDifference {
   Difference Reduced;  // block means: Largest, and Over = blocks past ReducedTolerance

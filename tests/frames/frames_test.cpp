@@ -1,12 +1,12 @@
 // Each show run whole as democap runs it, every sampled frame compared with its approved
 // picture; on a difference the actual, approved and difference pictures go to the build folder.
 //
-// The tolerance (frame_record.h) is a block mean's channel moving by more than 6 of 255, or
-// a key frame having more than 64 pixels whose channel moves by more than 16. Two runs here
-// give identical frames, and llvmpipe with 128-bit vectors instead of 256 stays within a
-// largest block difference of 2 and no key-frame pixel past 16. What a viewer would notice goes
-// far past it: a letter changed in the smallest text moves a block by 20 or more, a scene
-// starting half a second early whole regions, a fade or a light changed by a tenth most blocks.
+// The tolerance (frame_record.h) is a block mean's channel moving by more than 6 of 255, or a
+// key frame having more than 16 pixels whose channel moves by more than 16. Two runs here give
+// identical frames, llvmpipe with 128-bit vectors too, and llvmpipe with no SIMD at all stays
+// within 4 of every block mean and 2 key-frame pixels. What a viewer would notice goes past it:
+// a letter changed moves a block by 44 or more, a fog end moved by a tenth a block by 8, a
+// light, a turn, a speed or a scene half a second early whole regions by tens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
