@@ -551,7 +551,29 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
   }
 }
 
+// Moves a voice on as mixing it would, segment by segment to each loop boundary, adding nothing.
+void SkipVoice(Voice& voice, int32_t count) {
+  int32_t done = 0;
+  while (voice.Sample && done < count) {
+    const uint64_t step = StepOf(voice);
+    const uint64_t position = PositionOf(voice);
+    const int64_t n = FramesToBoundary(voice, position, step, count - done, true);
+    const int32_t frames = n >= 0 ? int32_t(n) : count - done;
+    const uint64_t signedStep = voice.Direction == PlayBackward ? uint64_t(0) - step : step;
+    StorePosition(voice, position + signedStep * uint64_t(frames));
+    done += frames;
+    if (n >= 0) ReachBoundary(voice);
+  }
+}
+
 }  // namespace
+
+void SkipVoices(int32_t count) {
+  if (count <= 0) return;
+  for (Voice& voice : Voices) {
+    if (voice.Sample) SkipVoice(voice, count);
+  }
+}
 
 void MixVoices(int32_t firstFrame, int32_t count) {
   if (count <= 0) return;
