@@ -44,6 +44,8 @@ std::string MutedList(uint32_t mutes, int channels) {
   return list;
 }
 
+constexpr int PlainBarWidth = 20;
+
 std::string Fit(std::string line, int width) {
   if (int(line.size()) > width) line.resize(size_t(std::max(width, 0)));
   return line;
@@ -95,10 +97,11 @@ std::string StatusLine(const PlayState& state, int width) {
                                                           state.Orders, state.Row, state.Volume);
   const std::string muted = MutedList(state.Mutes, state.Channels);
   if (!muted.empty()) rest += "  muted " + muted;
-  rest += Format("  %d ch  mixing %.2f%% of a core", state.Channels, state.Load);
+  rest += Format("  %d ch  mixing %.2f%%", state.Channels, state.Load);
   if (state.Paused) rest += "  [paused]";
-  const int barWidth = std::clamp(width - 1 - int(time.size() + rest.size()) - 2, 10, 60);
   const double done = state.LengthMs > 0 ? double(state.TimeMs) / state.LengthMs : 0.0;
+  if (width <= 0) return time + Bar(done, PlainBarWidth) + rest;
+  const int barWidth = std::clamp(width - 1 - int(time.size() + rest.size()) - 2, 10, 60);
   return Fit(time + Bar(done, barWidth) + rest, width - 1);
 }
 
@@ -123,6 +126,7 @@ std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32
 Display OpenDisplay() {
   Display display;
   display.Terminal = isatty(STDOUT_FILENO);
+  if (!display.Terminal) display.Width = 0;
   winsize size{};
   if (display.Terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) display.Width = size.ws_col;
   return display;

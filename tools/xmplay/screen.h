@@ -39,7 +39,8 @@ struct PlayState {
 
 // "m:ss", or "--:--" for a time not known.
 std::string Clock(int32_t ms);
-// The status line fitted to width columns, the progress bar taking what the rest leaves.
+// The status line fitted to width columns, the progress bar taking what the rest leaves; with
+// a width of 0, whole, with a bar of 20.
 std::string StatusLine(const PlayState& state, int width);
 // One level bar per channel (in columns when there are many), muted ones marked.
 std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32_t mutes, int width);
@@ -48,7 +49,7 @@ std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32
 // plain lines with no control codes, only when asked to (Log).
 struct Display {
   bool Terminal = false;
-  int Width = 80;
+  int Width = 80;  // columns of the terminal; 0 for plain lines, which are never cut
   int Drawn = 0;  // lines of the last drawing on the terminal
 };
 

@@ -30,7 +30,7 @@ const char Usage[] =
     "order list wraps (a song that loops back on itself: its first pass). A song ends there\n"
     "(--loop: never). The status line shows the time heard and the length around a progress\n"
     "bar, the order and row, the volume, the muted channels, and the mixing thread's share of\n"
-    "one core; --meters adds a level bar per channel, on a decibel scale down to -48 dB.\n"
+    "one core (mixing); --meters adds a level bar per channel, on a decibel scale down to -48 dB.\n"
     "--info prints the header and the instrument and sample names, one a line, and exits.\n"
     "Keys: q quits, n next song, p previous, space pauses and resumes, left and right arrows\n"
     "seek 10 s back and on, up and down go to the previous and next order, + and - change the\n"
