@@ -114,6 +114,7 @@ struct Playing {
   int orderTarget = 0;
   double seekAt = -1, orderAt = -1;
   int32_t nextPlainLine = PlainLineMs;
+  double logChangeAt = -1;  // when to log the last change as a plain line, once it is heard
 };
 
 PlayState StateOf(const Playing& p) {
@@ -141,14 +142,18 @@ void Show(Playing& p) {
     lines.insert(lines.end(), meters.begin(), meters.end());
   }
   Draw(p.display, lines);
-  if (state.TimeMs >= p.nextPlainLine) {
+  const bool changed = p.logChangeAt >= 0 && Seconds(CLOCK_MONOTONIC) >= p.logChangeAt;
+  if (state.TimeMs >= p.nextPlainLine || changed) {
     Log(p.display, lines[0]);
     p.nextPlainLine = (state.TimeMs / PlainLineMs + 1) * PlainLineMs;
+    p.logChangeAt = -1;
   }
 }
 
-// A plain line for a change the listener made, where the status is not redrawn in place.
-void LogChange(Playing& p) { Log(p.display, StatusLine(StateOf(p), p.display.Width)); }
+// Where the status is not redrawn in place, a change the listener made gets a plain line once
+// it is heard: the mixing thread takes it some 50 ms after the key.
+constexpr double ChangeHeardAfter = 0.1;
+void LogChange(Playing& p) { p.logChangeAt = Seconds(CLOCK_MONOTONIC) + ChangeHeardAfter; }
 
 void SeekBy(Playing& p, int32_t ms) {
   const double now = Seconds(CLOCK_MONOTONIC);
