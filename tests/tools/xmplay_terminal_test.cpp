@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 
 #include "assets/xmwriter.h"
@@ -30,15 +30,39 @@ struct Status {
   bool Paused = false;
 };
 
-Status LastStatus(const std::string& output) {
-  static const std::regex line(
-      R"((\d+):(\d\d) \[[#.]+\] \S+  order (\d+)/\d+ row \d+  vol (\d+)%(  muted ([\d ]+))?  \d+ ch  mixing [\d.]+%(  \[paused\])?)");
+// One status line's text, or Seen false when the text is not one.
+Status ParseStatus(const std::string& text) {
   Status status;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    status = {true, std::stoi(m[1]) * 60 + std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), m[6], m[7].matched};
-  }
+  int minutes = 0, seconds = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%d:%d [%*[#.]] %*s  order %d/%*d row %*d  vol %d%%%n", &minutes, &seconds,
+                  &status.Order, &status.Volume, &used) != 4 || used == 0)
+    return status;
+  status.Seen = true;
+  status.Seconds = minutes * 60 + seconds;
+  const size_t muted = text.find("  muted ");
+  if (muted != std::string::npos) status.Muted = text.substr(muted + 8, text.find("  ", muted + 8) - muted - 8);
+  status.Paused = text.find("[paused]") != std::string::npos;
   return status;
+}
+
+// The last status line drawn: lines end at a line feed or a carriage return, and the cursor
+// moves (ESC [ n A) that start a redraw are left out.
+Status LastStatus(const std::string& output) {
+  Status last;
+  size_t at = 0;
+  while (at < output.size()) {
+    size_t end = output.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = output.size();
+    std::string text = output.substr(at, end - at);
+    while (text.size() > 1 && text[0] == '\033' && text[1] == '[') {
+      const size_t letter = text.find_first_of("ABCDHJKlh", 2);
+      text.erase(0, letter == std::string::npos ? text.size() : letter + 1);
+    }
+    Status status = ParseStatus(text);
+    if (status.Seen) last = status;
+    at = end + 1;
+  }
+  return last;
 }
 
 // xmplay running with a pseudo-terminal as its input and output.
