@@ -216,8 +216,10 @@ constexpr uint64_t JumpToOrder = uint64_t(1) << 62;
 // block after them, some 50 ms on.
 constexpr int32_t BlocksTaken = 3;
 
-// The first frames of the block a jump is joined at, as mixed before the jump.
-static int16_t JoinHead[2 * 128];
+// The first frames of the block a jump is joined at, as mixed before the jump: one ramp's worth
+// at 44100 Hz, over which the old sound fades out.
+constexpr int32_t JoinFrames = 128;
+static int16_t JoinHead[2 * JoinFrames];
 
 static int32_t DevicePlayingBlock() { return PlayingBlock(WidenDevicePosition(WaveOutGetPosition(WaveDevice))); }
 
@@ -264,7 +266,7 @@ static void MixAgainIfAsked(int32_t& playing) {
   }
   WriteBlock = from;
   FillBlock();
-  if (jump) CrossFadeJoin(from, std::min<int32_t>(RampLength, 128));
+  if (jump) CrossFadeJoin(from, std::min(RampLength, JoinFrames));
   while (WriteBlock != playing) FillBlock();
   ReadIndex = playing;
   PublishHeard(playing);
