@@ -267,7 +267,11 @@ static void MixAgainIfAsked(int32_t& playing) {
   WriteBlock = from;
   FillBlock();
   if (jump) CrossFadeJoin(from, std::min(RampLength, JoinFrames));
-  while (WriteBlock != playing) FillBlock();
+  WaveOutWritten(WaveDevice);
+  while (WriteBlock != playing) {
+    FillBlock();
+    WaveOutWritten(WaveDevice);
+  }
   ReadIndex = playing;
   PublishHeard(playing);
   MixBusy = false;
@@ -281,6 +285,7 @@ int MixThread() {
     while (playing != WriteBlock) {
       MixBusy = true;
       FillBlock();
+      WaveOutWritten(WaveDevice);
       ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
       PublishHeard(ReadIndex);
       MixBusy = false;
