@@ -32,5 +32,7 @@ void SetOutputVolume(int32_t percent);
 int32_t OutputVolumePercent();
 
 // The loudest value (in 16-bit sample units) each channel sent to the mix in the block being
-// heard, or in the block an offline render made last. Any thread; no lock.
+// heard, or in the block an offline render made last; all 0 while the meters are off, as they
+// are unless a program turns them on (the shows and renders need none). Any thread; no lock.
+void SetChannelMeters(bool on);
 void GetChannelLevels(uint16_t levels[MaxChannels]);

@@ -56,21 +56,25 @@ uint32_t VoicePeak(const VoiceMark& mark, const Voice& voice) {
 
 }  // namespace
 
-void MarkVoices() {
-  for (int32_t i = 0; i < NumVoices; ++i) {
-    const Voice& voice = Voices[i];
-    Marks[i] = {voice.Sample, voice.Position, voice.Direction, voice.Sample ? GainReached(voice) : 0};
+// Channel c drives voices c and c + MaxChannels only, so the song's channels say which to look at.
+void MarkVoices(int32_t channels) {
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t i : {c, c + MaxChannels}) {
+      const Voice& voice = Voices[i];
+      Marks[i] = {voice.Sample, voice.Position, voice.Direction, voice.Sample ? GainReached(voice) : 0};
+    }
   }
 }
 
-void MeasureVoices(uint16_t* levels) {
+void MeasureVoices(uint16_t* levels, int32_t channels) {
   std::fill(levels, levels + MaxChannels, uint16_t(0));
-  for (int32_t i = 0; i < NumVoices; ++i) {
-    const Voice& voice = Voices[i];
-    const int32_t gain = std::max(Marks[i].Gain, voice.Sample ? GainReached(voice) : 0);
-    if (gain == 0) continue;
-    const uint32_t level = std::min<uint32_t>(VoicePeak(Marks[i], voice) * uint32_t(gain) / 255, UINT16_MAX);
-    uint16_t& channel = levels[i % MaxChannels];
-    channel = std::max(channel, uint16_t(level));
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t i : {c, c + MaxChannels}) {
+      const Voice& voice = Voices[i];
+      const int32_t gain = std::max(Marks[i].Gain, voice.Sample ? GainReached(voice) : 0);
+      if (gain == 0) continue;
+      const uint32_t level = std::min<uint32_t>(VoicePeak(Marks[i], voice) * uint32_t(gain) / 255, UINT16_MAX);
+      levels[c] = std::max(levels[c], uint16_t(level));
+    }
   }
 }

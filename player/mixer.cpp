@@ -43,7 +43,9 @@ uint64_t StepOf(const Voice& voice) {
 // instead: the values there are the loop's own, so the frames come out the same with fewer
 // wraps. A ramping segment still ends at the loop's end, since each segment's end keeps the
 // gain reached as an integer and fewer ends would round the ramp differently.
-int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, int32_t frames, bool repeat) {
+// Inline in the mixer's loop, which asks it once per segment; the silent skip shares it.
+[[gnu::always_inline]] inline int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step,
+                                                       int32_t frames, bool repeat) {
   const Sample& sample = *voice.Sample;
   uint64_t start = uint64_t(sample.LoopStart) << 32;
   uint32_t loopEnd = repeat && sample.RepeatEnd ? sample.RepeatEnd : sample.LoopStart + sample.LoopLength;

@@ -37,6 +37,7 @@ PlaybackState* StateRing;
 std::atomic<uint32_t> MutedChannels{0};
 std::atomic<int32_t> OutputVolume{100};
 std::atomic<uint64_t> PendingJump{0};
+std::atomic<bool> MetersOn{false};
 std::atomic<uint16_t> HeardLevels[MaxChannels];
 
 std::atomic<bool> StopRequested{false};
@@ -174,7 +175,8 @@ void FillBlock() {
   int32_t first = WriteBlock * BlockLength;
   if (StateRing) SavePlayback(StateRing[WriteBlock], song);
   ApplyMutes(MutedChannels.load(std::memory_order_relaxed));
-  MarkVoices();
+  const int32_t channels = MetersOn.load(std::memory_order_relaxed) ? std::clamp<int32_t>(song.NumChannels, 0, MaxChannels) : 0;
+  MarkVoices(channels);
   std::fill(MixBuffer + 2 * first, MixBuffer + 2 * (first + BlockLength), 0.0f);
   int32_t left = song.SamplesLeft;
   int32_t mixed = 0;
@@ -191,7 +193,7 @@ void FillBlock() {
   }
   PositionRing[WriteBlock] = {uint8_t(song.Order), uint8_t(song.Row), song.TimeMs, uint16_t(song.OrderWraps)};
   song.SamplesLeft = left;
-  MeasureVoices(LevelRing + WriteBlock * MaxChannels);
+  MeasureVoices(LevelRing + WriteBlock * MaxChannels, channels);
   ScaleBlock(MixBuffer + 2 * first, BlockLength);
   ConvertBlock(WaveBuffer + 2 * first, MixBuffer + 2 * first, BlockLength);
   WriteBlock = WriteBlock + 1 < BlockCount ? WriteBlock + 1 : 0;
@@ -488,6 +490,8 @@ uint32_t MutedChannelMask() { return MutedChannels; }
 void SetOutputVolume(int32_t percent) { OutputVolume = std::clamp(percent, 0, MaxOutputVolume); }
 
 int32_t OutputVolumePercent() { return OutputVolume; }
+
+void SetChannelMeters(bool on) { MetersOn = on; }
 
 void GetChannelLevels(uint16_t levels[MaxChannels]) {
   for (int32_t c = 0; c < MaxChannels; ++c) levels[c] = HeardLevels[c].load(std::memory_order_relaxed);

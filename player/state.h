@@ -110,10 +110,10 @@ int32_t GetOrderWraps(const Song* song);
 
 // ---- meters.cpp ----
 
-// Around each block's mixing: where every voice stands before, and each channel's loudest
-// value sent to the mix (levels[MaxChannels]) after.
-void MarkVoices();
-void MeasureVoices(uint16_t* levels);
+// Around each block's mixing: where the voices of the first channels stand before, and each
+// channel's loudest value sent to the mix (levels[MaxChannels], 0 past those channels) after.
+void MarkVoices(int32_t channels);
+void MeasureVoices(uint16_t* levels, int32_t channels);
 
 // ---- mixer.cpp ----
 

@@ -223,6 +223,7 @@ XmModule LoudAndSilent() {
 TEST(Listen, MetersShowTheLoudChannelsPeakAndNothingForTheSilentOne) {
   SongPtr song = LoadXm(LoudAndSilent());
   ASSERT_TRUE(song);
+  SetChannelMeters(true);
   ASSERT_TRUE(RenderStart(song.get()));
   for (int b = 0; b < 50; ++b) {
     const int16_t* block = RenderBlock();
@@ -237,6 +238,7 @@ TEST(Listen, MetersShowTheLoudChannelsPeakAndNothingForTheSilentOne) {
     }
   }
   SongStop(song.get());
+  SetChannelMeters(false);
 }
 
 }  // namespace

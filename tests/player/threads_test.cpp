@@ -56,6 +56,7 @@ TEST(Threads, SeeksMutesAndVolumeWhileTheSongPlays) {
   SongPtr song = LoadXm(CyclingSong());
   ASSERT_TRUE(song);
   if (!SongPlay(song.get())) GTEST_SKIP() << "no sound device opens here";
+  SetChannelMeters(true);
   std::atomic<bool> stop{false};
   std::atomic<int64_t> seen{0};
   std::thread reader([&] {
@@ -79,6 +80,7 @@ TEST(Threads, SeeksMutesAndVolumeWhileTheSongPlays) {
   EXPECT_TRUE(SongStop(song.get()));
   SetMutedChannels(0);
   SetOutputVolume(100);
+  SetChannelMeters(false);
 }
 
 }  // namespace

@@ -246,6 +246,7 @@ int PlayAll(const std::vector<std::string>& files, bool loop, bool meters) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGHUP, OnSignal);
   KeysRaw();
+  SetChannelMeters(meters);
   int status = 1;  // until a song plays
   Next next = Next::Following;
   for (size_t index = 0; index < files.size() && next != Next::Quit && !Interrupted;) {
