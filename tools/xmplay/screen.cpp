@@ -105,15 +105,21 @@ std::string StatusLine(const PlayState& state, int width) {
   return Fit(time + Bar(done, barWidth) + rest, width - 1);
 }
 
-std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32_t mutes, int width) {
-  constexpr int CellWidth = 40;  // " 12 [######....] muted"
-  const int columns = std::max(1, std::min((width - 1) / CellWidth, (channels + 7) / 8));
+std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32_t mutes, int width, int height) {
+  // A cell is " 12 [######....] muted": 13 columns beside its bar, which is 27 where there is room.
+  constexpr int Beside = 13, WidestCell = 40, NarrowestBar = 4;
+  // Columns of eight channels or more, as many as the width takes, and more where the terminal
+  // is too short for the rows (the status line takes one).
+  const int rowsThatFit = std::max(1, height - 2);
+  const int byWidth = std::max(1, std::min((width - 1) / WidestCell, (channels + 7) / 8));
+  const int columns = std::max(byWidth, (channels + rowsThatFit - 1) / rowsThatFit);
+  const int cellWidth = std::max(Beside + NarrowestBar, std::min(WidestCell, (width - 1) / columns));
   const int rows = (channels + columns - 1) / columns;
   std::vector<std::string> lines(static_cast<size_t>(rows));
   for (int c = 0; c < channels; ++c) {
     const bool muted = mutes >> c & 1;
-    std::string cell = Format("%3d ", c + 1) + Bar(MeterFraction(levels[c]), CellWidth - 13) + (muted ? " muted" : "");
-    cell.resize(CellWidth, ' ');
+    std::string cell = Format("%3d ", c + 1) + Bar(MeterFraction(levels[c]), cellWidth - Beside) + (muted ? " muted" : "");
+    cell.resize(size_t(cellWidth), ' ');
     lines[size_t(c % rows)] += cell;
   }
   for (std::string& line : lines) {
@@ -128,7 +134,10 @@ Display OpenDisplay() {
   display.Terminal = isatty(STDOUT_FILENO);
   if (!display.Terminal) display.Width = 0;
   winsize size{};
-  if (display.Terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) display.Width = size.ws_col;
+  if (display.Terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    display.Width = size.ws_col;
+    if (size.ws_row > 0) display.Height = size.ws_row;
+  }
   return display;
 }
 

@@ -42,14 +42,16 @@ std::string Clock(int32_t ms);
 // The status line fitted to width columns, the progress bar taking what the rest leaves; with
 // a width of 0, whole, with a bar of 20.
 std::string StatusLine(const PlayState& state, int width);
-// One level bar per channel (in columns when there are many), muted ones marked.
-std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32_t mutes, int width);
+// One level bar per channel, muted ones marked: in columns when there are many, narrower ones
+// when the height would not hold them.
+std::vector<std::string> MeterLines(const uint16_t* levels, int channels, uint32_t mutes, int width, int height);
 
 // Draws the status (and meter) lines: on a terminal over the previous drawing, elsewhere as
 // plain lines with no control codes, only when asked to (Log).
 struct Display {
   bool Terminal = false;
-  int Width = 80;  // columns of the terminal; 0 for plain lines, which are never cut
+  int Width = 80;   // columns of the terminal; 0 for plain lines, which are never cut
+  int Height = 24;  // rows of the terminal
   int Drawn = 0;  // lines of the last drawing on the terminal
 };
 

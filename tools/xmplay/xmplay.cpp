@@ -140,7 +140,7 @@ void Show(Playing& p) {
   if (p.meters) {
     uint16_t levels[MaxChannels];
     GetChannelLevels(levels);
-    std::vector<std::string> meters = MeterLines(levels, state.Channels, state.Mutes, p.display.Width);
+    std::vector<std::string> meters = MeterLines(levels, state.Channels, state.Mutes, p.display.Width, p.display.Height);
     lines.insert(lines.end(), meters.begin(), meters.end());
   }
   Draw(p.display, lines);
