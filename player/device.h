@@ -29,6 +29,10 @@ void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header);
 void WaveOutWrite(WaveDevice* device, WaveHeader* header);  // starts looping over the buffer
 uint32_t WaveOutGetPosition(WaveDevice* device);            // bytes played; wraps at 2^32
 void WaveOutReset(WaveDevice* device);  // on return the device no longer reads the buffer
+// The player has written blocks of the buffer, maybe just ahead of the play position (a seek
+// mixes the ring again from there): the device's reader is to see those writes when it comes to
+// them. Mixing thread, after each block; lock-free.
+void WaveOutWritten(WaveDevice* device);
 // Pause: on return the device reads nothing more and its position holds; Restart goes on
 // reading from where it stopped. Either one is harmless when the device is already so.
 void WaveOutPause(WaveDevice* device);
