@@ -36,12 +36,15 @@ EM_JS(int, WebWaveOpen, (int rate), {
     data: 0, frames: 0,  // the looping buffer: its address in the heap and its stereo frames
     start: 0,            // context time of the buffer's frame 0, counted without wrapping
     queued: 0,           // frames handed to the context so far
-    paused: false, heldAt: 0, sources: [], timer: 0,
-    // Frames played by the clock, never past what was queued.
+    heard: 0,            // frames played so far
+    paused: false, sources: [], timer: 0,
+    // Frames played by the clock, never past what was queued and never going back, not even
+    // when a stall moved the schedule on: the player takes a smaller count for a wrap.
     played() {
-      if (this.paused) return this.heldAt;
+      if (this.paused) return this.heard;
       const played = Math.round((this.context.currentTime - this.start) * this.rate);
-      return Math.max(0, Math.min(played, this.queued));
+      this.heard = Math.max(this.heard, Math.min(played, this.queued));
+      return this.heard;
     },
     // Queues the buffer's next frames until the lead is covered. A page stalled past the lead
     // has let the queue run dry: the rest starts anew from now, so the position stays the
@@ -86,6 +89,7 @@ EM_JS(void, WebWaveStart, (int id, const int16_t* data, uint32_t bytes), {
   device.data = data;
   device.frames = bytes >>> 2;
   device.queued = 0;
+  device.heard = 0;
   device.paused = false;
   device.start = device.context.currentTime + 0.05;
   device.topUp();
@@ -104,10 +108,9 @@ EM_JS(void, WebWaveHold, (int id, bool held), {
   const device = Module.waveDevices.devices.get(id);
   if (!device.data || device.paused === held) return;
   if (held) {
-    device.heldAt = device.played();
+    device.queued = device.played();
     device.paused = true;
     device.silence();
-    device.queued = device.heldAt;
   } else {
     device.paused = false;
     device.start = device.context.currentTime + 0.02 - device.queued / device.rate;
@@ -121,6 +124,7 @@ EM_JS(void, WebWaveStop, (int id), {
   device.silence();
   device.data = 0;
   device.queued = 0;
+  device.heard = 0;
   device.paused = false;
 });
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The player built to WebAssembly, run under node, renders the first 60 s of each composed module
+"""After WebBuild: the player built to WebAssembly, run under node, renders the first 60 s of each composed module
 sample for sample as the native player does; the browser build composes the same module files."""
 import shutil
 import subprocess
@@ -30,14 +30,11 @@ def first_difference(a, b):
 
 
 def main():
-    xmrender, native_assets, source, work = (Path(arg) for arg in sys.argv[1:5])
+    xmrender, native_assets, web, work = (Path(arg) for arg in sys.argv[1:5])
     for tool in ("emcc", "node"):
         if not shutil.which(tool):
             print(f"WebPlayerBitExact: skipped: {tool} is not installed here (scripts/web installs emscripten)")
             return 77
-    web = source / "build-web"
-    subprocess.run([source / "scripts/web", "--build-only", "xmrender_pcm", "music_modules"], check=True,
-                   stdout=subprocess.DEVNULL)
     work.mkdir(parents=True, exist_ok=True)
     failures = 0
     for name in MODULES:
