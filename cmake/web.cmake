@@ -10,6 +10,9 @@ function(web_node_program target)
 endfunction()
 
 # A page's program: its .js and .wasm land in the served folder beside the page that loads them.
+# No -msimd128: the player's four-lane loops would run about 1.7 times as fast in WebAssembly's
+# vector units (with the same samples), but scalar code already mixes a minute of music in about
+# a tenth of a second, and without them the page runs in browsers older than 2023 too.
 function(web_page_program target)
   target_link_options(${target} PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
