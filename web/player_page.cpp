@@ -27,6 +27,9 @@ EMSCRIPTEN_KEEPALIVE void PageStop() {
   Playing = nullptr;
 }
 
+// Holds the music where it is, or goes on from there.
+EMSCRIPTEN_KEEPALIVE void PagePause(bool paused) { paused ? SongPause(Playing) : SongResume(Playing); }
+
 // The position being heard: milliseconds since order 0, and the order and row.
 EMSCRIPTEN_KEEPALIVE int32_t PageTimeMs() { return GetTime(Playing); }
 EMSCRIPTEN_KEEPALIVE int32_t PageOrder() { return GetOrder(Playing); }

@@ -1,6 +1,6 @@
 // The player page in headless Chromium: it loads with nothing on the console, a click on a module
 // starts the audio context, the heard position moves with its clock, also after a long stall of
-// the page, and Stop ends the music.
+// the page, Pause holds it and the music goes on from there, and Stop ends the music.
 // Usage: node --experimental-websocket player_page.mjs BUILD_WEB_DIR; 77 when there is no chromium.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -125,6 +125,26 @@ try {
   console.log(`after a 1 s stall: in 1 s the audio clock moved ${clockAfter} ms, the heard position ${movedAfter} ms`);
   expect(Follows(movedAfter, clockAfter),
          `after a stall the heard position moved ${movedAfter} ms, the audio clock ${clockAfter} ms`);
+
+  // Pause holds the heard position; the music then goes on from there with the clock.
+  await click("#pause");
+  await sleep(300);
+  const held = await state();
+  await sleep(1000);
+  const stillHeld = await state();
+  await click("#pause");
+  await sleep(300);
+  const goingOn = await state();
+  await sleep(1000);
+  const wentOn = await state();
+  const clockOn = Math.round((wentOn.clock - goingOn.clock) * 1000);
+  console.log(`paused at ${held.timeMs} ms, 1 s later ${stillHeld.timeMs} ms; ` +
+              `resumed, in 1 s the clock moved ${clockOn} ms, the heard position ${wentOn.timeMs - goingOn.timeMs} ms`);
+  expect(stillHeld.timeMs === held.timeMs, `paused, the heard position moved from ${held.timeMs} to ${stillHeld.timeMs} ms`);
+  expect(goingOn.timeMs >= held.timeMs && goingOn.timeMs <= held.timeMs + 400,
+         `resumed at ${goingOn.timeMs} ms, paused at ${held.timeMs} ms`);
+  expect(Follows(wentOn.timeMs - goingOn.timeMs, clockOn),
+         `resumed, the heard position moved ${wentOn.timeMs - goingOn.timeMs} ms, the clock ${clockOn} ms`);
 
   await click("#stop");
   await sleep(300);
