@@ -93,6 +93,20 @@ const click = async (selector) => {
   }
 };
 
+// Reads the page's state now and after the given time; the heard position must follow the
+// audio clock over it.
+const followClock = async (when, ms) => {
+  const first = await state();
+  await sleep(ms);
+  const later = await state();
+  const clock = Math.round((later.clock - first.clock) * 1000);
+  const moved = later.timeMs - first.timeMs;
+  console.log(`${when}: in ${ms} ms the audio clock moved ${clock} ms, the heard position ${moved} ms ` +
+              `(${first.timeMs} to ${later.timeMs})`);
+  expect(Follows(moved, clock), `${when}, the heard position moved ${moved} ms, the audio clock ${clock} ms`);
+  return { first, later, clock };
+};
+
 try {
   await send("Runtime.enable");
   await send("Log.enable");
@@ -102,29 +116,16 @@ try {
 
   await click('button[data-module="title.xm"]');
   for (let i = 0; i < 50 && !((await state()).timeMs > 0); ++i) await sleep(100);
-  const first = await state();
-  await sleep(2000);
-  const later = await state();
-  const clock = Math.round((later.clock - first.clock) * 1000);
-  const moved = later.timeMs - first.timeMs;
-  console.log(`after the click: audio ${later.context}; in 2 s the audio clock moved ${clock} ms, ` +
-              `the heard position ${moved} ms (${first.timeMs} to ${later.timeMs})`);
-  expect(later.playing && later.module === "title.xm", "the click did not start title.xm");
-  expect(later.context === "running" && clock > 500, `the audio context is ${later.context}, its clock moved ${clock} ms`);
-  expect(Follows(moved, clock), `the heard position moved ${moved} ms, the audio clock ${clock} ms`);
+  const played = await followClock("after the click", 2000);
+  expect(played.later.playing && played.later.module === "title.xm", "the click did not start title.xm");
+  expect(played.later.context === "running" && played.clock > 500,
+         `the audio context is ${played.later.context}, its clock moved ${played.clock} ms`);
 
   // A page stalled longer than the queue's lead lets the sound run dry; afterwards the position
   // goes on from what was heard, with the clock, and does not leap as if the count had wrapped.
   await value("{ const until = performance.now() + 1000; while (performance.now() < until); }");
   await sleep(300);
-  const resumed = await state();
-  await sleep(1000);
-  const after = await state();
-  const clockAfter = Math.round((after.clock - resumed.clock) * 1000);
-  const movedAfter = after.timeMs - resumed.timeMs;
-  console.log(`after a 1 s stall: in 1 s the audio clock moved ${clockAfter} ms, the heard position ${movedAfter} ms`);
-  expect(Follows(movedAfter, clockAfter),
-         `after a stall the heard position moved ${movedAfter} ms, the audio clock ${clockAfter} ms`);
+  await followClock("after a 1 s stall", 1000);
 
   // Pause holds the heard position; the music then goes on from there with the clock.
   await click("#pause");
@@ -132,19 +133,13 @@ try {
   const held = await state();
   await sleep(1000);
   const stillHeld = await state();
+  console.log(`paused at ${held.timeMs} ms, 1 s later ${stillHeld.timeMs} ms`);
+  expect(stillHeld.timeMs === held.timeMs, `paused, the heard position moved from ${held.timeMs} to ${stillHeld.timeMs} ms`);
   await click("#pause");
   await sleep(300);
-  const goingOn = await state();
-  await sleep(1000);
-  const wentOn = await state();
-  const clockOn = Math.round((wentOn.clock - goingOn.clock) * 1000);
-  console.log(`paused at ${held.timeMs} ms, 1 s later ${stillHeld.timeMs} ms; ` +
-              `resumed, in 1 s the clock moved ${clockOn} ms, the heard position ${wentOn.timeMs - goingOn.timeMs} ms`);
-  expect(stillHeld.timeMs === held.timeMs, `paused, the heard position moved from ${held.timeMs} to ${stillHeld.timeMs} ms`);
-  expect(goingOn.timeMs >= held.timeMs && goingOn.timeMs <= held.timeMs + 400,
-         `resumed at ${goingOn.timeMs} ms, paused at ${held.timeMs} ms`);
-  expect(Follows(wentOn.timeMs - goingOn.timeMs, clockOn),
-         `resumed, the heard position moved ${wentOn.timeMs - goingOn.timeMs} ms, the clock ${clockOn} ms`);
+  const resumed = await followClock("resumed", 1000);
+  expect(resumed.first.timeMs >= held.timeMs && resumed.first.timeMs <= held.timeMs + 400,
+         `resumed at ${resumed.first.timeMs} ms, paused at ${held.timeMs} ms`);
 
   await click("#stop");
   await sleep(300);
