@@ -13,6 +13,10 @@ if (spawnSync("chromium", ["--version"]).error) {
   console.log("WebPlayerPage: skipped: chromium is not installed here");
   process.exit(77);
 }
+if (typeof WebSocket === "undefined") {
+  console.log(`WebPlayerPage: skipped: node ${process.version} has no WebSocket to drive the browser (20.10 and later have one behind --experimental-websocket)`);
+  process.exit(77);
+}
 
 // The heard position moves with the audio clock: never ahead of it by more than a block (20 ms)
 // and a readout (100 ms) can blur, and behind it only by what a loaded machine drops (the queue
