@@ -199,9 +199,7 @@ int MixThread() {
 static long MixTimer;
 
 static void RefillOnTimer(void*) { RefillPlayed(); }
-#endif
-
-#ifndef __EMSCRIPTEN__
+#else
 // Best effort: real-time scheduling needs a privilege most desktop users lack; without it
 // the thread runs at normal priority, which the two-second ring comfortably covers.
 static void RaisePriority(std::thread& thread) {
