@@ -21,9 +21,10 @@ struct WaveHeader {
 
 struct WaveDevice;  // opaque; owned by the implementation between open and close
 
-// Implemented by platform/ (the SDL2 device, or the virtual device in virtual mode).
-// All are called on the thread that plays the song, except WaveOutGetPosition,
-// which the mixing thread calls while the device reads the buffer.
+// Implemented by platform/ (the SDL2 device, or the virtual device in virtual mode; in the
+// browser build, the Web Audio device). All are called on the thread that plays the song,
+// except WaveOutGetPosition, which the mixing thread calls while the device reads the buffer
+// (in a browser, the page's one thread calls them all).
 WaveDevice* WaveOutOpen(const WaveFormat& format);  // null when no device can be opened
 void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header);
 void WaveOutWrite(WaveDevice* device, WaveHeader* header);  // starts looping over the buffer

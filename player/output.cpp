@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -279,25 +282,39 @@ static void MixAgainIfAsked(int32_t& playing) {
   MixBusy = false;
 }
 
+// One wake-up of the mixing thread: takes the listener's requests, then refills every block from
+// the last one filled up to, but not including, the block the device is playing.
+static void RefillPlayed() {
+  int32_t playing = DevicePlayingBlock();
+  MixAgainIfAsked(playing);
+  while (playing != WriteBlock) {
+    MixBusy = true;
+    FillBlock();
+    WaveOutWritten(WaveDevice);
+    ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
+    PublishHeard(ReadIndex);
+    MixBusy = false;
+  }
+}
+
 int MixThread() {
   ThreadDone = false;
   while (!StopRequested) {
-    int32_t playing = DevicePlayingBlock();
-    MixAgainIfAsked(playing);
-    while (playing != WriteBlock) {
-      MixBusy = true;
-      FillBlock();
-      WaveOutWritten(WaveDevice);
-      ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
-      PublishHeard(ReadIndex);
-      MixBusy = false;
-    }
+    RefillPlayed();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ThreadDone = true;
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's WebAssembly has no threads unless it is served with cross-origin isolation, so in the
+// browser the wake-ups come from a 5 ms timer on the page's own thread instead; the two-second
+// ring covers the page's slow moments as it covers a busy system's.
+static long MixTimer;
+
+static void RefillOnTimer(void*) { RefillPlayed(); }
+#else
 // Best effort: real-time scheduling needs a privilege most desktop users lack; without it
 // the thread runs at normal priority, which the two-second ring comfortably covers.
 static void RaisePriority(std::thread& thread) {
@@ -305,6 +322,7 @@ static void RaisePriority(std::thread& thread) {
   param.sched_priority = sched_get_priority_max(SCHED_FIFO);
   pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
+#endif
 
 static void ResetVoices() {
   std::memset(Voices, 0, sizeof Voices);
@@ -379,9 +397,13 @@ bool SongPlay(Song* song) {
   PublishHeard(0);
   WaveOutWrite(WaveDevice, &WaveHeader);
   StopRequested = false;
+#ifdef __EMSCRIPTEN__
+  MixTimer = emscripten_set_interval(RefillOnTimer, 5, nullptr);
+#else
   ThreadDone = false;
   MixingThread = std::thread(MixThread);
   RaisePriority(MixingThread);
+#endif
   return true;
 }
 
@@ -394,6 +416,10 @@ bool SongStop(Song* song) {
     while (!ThreadDone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     MixingThread.join();
   }
+#ifdef __EMSCRIPTEN__
+  if (MixTimer) emscripten_clear_interval(MixTimer);
+  MixTimer = 0;
+#endif
   delete[] MixMemory;
   MixMemory = nullptr;
   MixBuffer = nullptr;
