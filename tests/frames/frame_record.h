@@ -61,8 +61,10 @@ bool WriteRecord(const std::string& folder, const Record& record, std::string* e
 // frames, and so does llvmpipe made to use 128-bit vectors instead of 256 (LP_NATIVE_VECTOR_WIDTH).
 // With no SIMD at all (GALLIUM_NOSSE, far from any processor this runs on) quindar's block means
 // move by 4 at most, mostly 1 or 2, and 2 pixels of a key frame move past 16 (an edge landing
-// one pixel over). A change a viewer sees goes well past: one letter of a text moves a block by
-// 44 or more and 48 key-frame pixels, a fog end moved from 30 to 33 units moves the street's by 8.
+// one pixel over); Engine's feedback scenes, which draw each frame from the last one, carry
+// such differences on until whole regions differ, so its record holds for llvmpipe's SIMD path.
+// A change a viewer sees goes well past: one letter of a text moves a block by 44 or more and
+// 48 key-frame pixels, a fog end moved from 30 to 33 units moves the street's by 8.
 constexpr int ReducedTolerance = 6;      // the largest difference of a block mean's channel
 constexpr int PixelTolerance = 16;       // a key frame's pixel differs if a channel moves more
 constexpr int64_t KeyPixelBudget = 16;   // key-frame pixels that may differ so

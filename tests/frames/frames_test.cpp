@@ -4,7 +4,8 @@
 // The tolerance (frame_record.h) is a block mean's channel moving by more than 6 of 255, or a
 // key frame having more than 16 pixels whose channel moves by more than 16. Two runs here give
 // identical frames, llvmpipe with 128-bit vectors too, and llvmpipe with no SIMD at all stays
-// within 4 of every block mean and 2 key-frame pixels. What a viewer would notice goes past it:
+// within 4 of quindar's block means and 2 key-frame pixels (Engine's feedback scenes carry its
+// differences on into whole regions). What a viewer would notice goes past it:
 // a letter changed moves a block by 44 or more, a fog end moved by a tenth a block by 8, a
 // light, a turn, a speed or a scene half a second early whole regions by tens.
 #include <gtest/gtest.h>
