@@ -5,11 +5,6 @@
 
 namespace zimbrel {
 
-// The program entry: the whole show from the first window to the last frame; 0 always.
-// Starts from the initial state every time, so a tool may run the show more than once in
-// one process.
-int ZimbrelEntry();
-
 // The scene drawn under everything else in a second.
 enum BackgroundScene : uint8_t { NoBackground, ClusterBackground, TunnelBackground };
 BackgroundScene BackgroundAt(int32_t s);
