@@ -1,5 +1,5 @@
-// The program entry of the show and its frame: the start-up order, the frame loop, and the
-// composition of one frame from the timeline tables and the random glitches.
+// The show behind its entry (entry.h) and its frame: the start-up order, the frame loop, and
+// the composition of one frame from the timeline tables and the random glitches.
 #pragma once
 #include <cstdint>
 
