@@ -1,10 +1,12 @@
 // Render targets: the two feedback textures and the six gallery snapshots.
 // Every one starts black and only ever receives pictures copied from the frame buffer.
-#include "Textures.h"
+#include "render_targets.h"
 
 #include <vector>
 
-#include "defs.h"
+#include "state.h"
+
+namespace engine {
 
 namespace {
 
@@ -30,3 +32,5 @@ void CreateRenderTextures() {
 void CaptureToBoundTexture() {
   glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, CaptureSize, CaptureSize, 0);
 }
+
+}  // namespace engine

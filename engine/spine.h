@@ -5,13 +5,11 @@
 
 #include "platform/window.h"
 
+namespace engine {
+
 extern Window* MainWindow;   // the program's only window; null once it is destroyed
 extern GlContext* MainRC;    // the one GL context, current on the main thread
 extern int32_t FrameCount;   // frames rendered since the last FPS tick
-
-// The program entry: the show from the first window to MusicStop, exit code 0. Starts from
-// the initial state every time, so a tool may run the show more than once in one process.
-int EngineEntry();
 
 // Registers the window, runs StartShow and the message loop until QuitRequested; returns
 // the wParam of the last message retrieved.
@@ -34,3 +32,5 @@ inline uint32_t SmoothElapsed(uint32_t prevElapsed, uint32_t rawSinceStart) {
 
 // One frame's clock update from the tick count now: Elapsed, SpinAngle and ShowTime.
 void AdvanceClock(uint32_t ticksNow);
+
+}  // namespace engine

@@ -1,6 +1,6 @@
 // The program's one pseudo-random generator: a 64-bit counter stirred into 32 output bits
 // (splitmix64), so a seed from the virtual clock repeats a capture exactly.
-#include "all_random.h"
+#include "random.h"
 
 #include "platform/clock.h"
 

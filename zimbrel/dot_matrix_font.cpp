@@ -1,12 +1,12 @@
 // The dot-matrix font: the glyph tables, a glyph drawn as wire cubes with its scatter, the
 // layout of a text line, and the decimal text of a number.
-#include "all_font.h"
+#include "dot_matrix_font.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "all_wire.h"
+#include "wire_primitives.h"
 
 namespace zimbrel {
 

@@ -1,8 +1,10 @@
 // Shared state, constants and text tables of the Engine show.
 // Every unit of the program reads its globals from here; nothing here is ever freed.
-#include "defs.h"
+#include "state.h"
 
 #include <random>
+
+namespace engine {
 
 bool QuitRequested = false;
 int32_t Fps = 0;
@@ -110,3 +112,5 @@ const char* const CreditLines[CreditLineCount] = {
     "Fernhollow DevCup No. 3",
     AUTHOR_SITE,
 };
+
+}  // namespace engine

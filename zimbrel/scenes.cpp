@@ -1,6 +1,6 @@
 // The scene state and what the show draws: the four updates, the five scenes and the three
 // overlays. Every r is a fresh draw, taken in the order the values are listed.
-#include "zimbrel_scenes.h"
+#include "scenes.h"
 
 #include <GL/gl.h>
 
@@ -9,13 +9,13 @@
 #include <cstring>
 #include <limits>
 
-#include "all_font.h"
-#include "all_frame.h"
-#include "all_random.h"
-#include "all_wire.h"
-#include "kelv_remi.h"
-#include "zimbrel_seconds.h"
-#include "zimbrel_texts.h"
+#include "dot_matrix_font.h"
+#include "module_bytes.h"
+#include "random.h"
+#include "second_ranges.h"
+#include "texts.h"
+#include "window_frame.h"
+#include "wire_primitives.h"
 
 namespace zimbrel {
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace engine {
+
 // Viewport and 45-degree perspective for a drawable of the given size.
 void SetProjection(int32_t width, int32_t height);
 
@@ -61,3 +63,5 @@ struct GreetPlace {
   int32_t BlackY;
 };
 GreetPlace GreetLineY(int32_t showTime, int32_t beat);
+
+}  // namespace engine

@@ -1,14 +1,9 @@
-// The program entry of the show and its frame: the start-up order, the frame loop, and the
-// composition of one frame from the timeline tables and the random glitches.
+// The show behind its entry (entry.h) and its frame: the start-up order, the frame loop, and
+// the composition of one frame from the timeline tables and the random glitches.
 #pragma once
 #include <cstdint>
 
 namespace zimbrel {
-
-// The program entry: the whole show from the first window to the last frame; 0 always.
-// Starts from the initial state every time, so a tool may run the show more than once in
-// one process.
-int ZimbrelEntry();
 
 // The scene drawn under everything else in a second.
 enum BackgroundScene : uint8_t { NoBackground, ClusterBackground, TunnelBackground };

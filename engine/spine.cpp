@@ -1,17 +1,20 @@
 // The spine of the show: window, start-up order, GL context and fixed state, the window
 // procedure with its frame and FPS timers, the smoothed show clock and the polling loop.
-#include "Init.h"
+#include "spine.h"
 
 #include <GL/gl.h>
 
-#include "MainEngine.h"
-#include "Textures.h"
-#include "defs.h"
-#include "generate.h"
+#include "cube_lists.h"
+#include "entry.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "player/music.h"
+#include "render_targets.h"
+#include "show.h"
+#include "state.h"
 #include "text.h"
+
+namespace engine {
 
 Window* MainWindow = nullptr;
 GlContext* MainRC = nullptr;
@@ -169,3 +172,5 @@ int EngineEntry() {
   ReleaseAsAtExit();
   return 0;
 }
+
+}  // namespace engine

@@ -1,6 +1,6 @@
 // The texts of the show: the phrase pairs, the closing respects list and the title phrases.
 // The nicknames and the number are invented for this show.
-#include "zimbrel_texts.h"
+#include "texts.h"
 
 namespace zimbrel {
 

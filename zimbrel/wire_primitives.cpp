@@ -1,6 +1,6 @@
 // The line primitives every scene and every letter is made of: the wire cube, the ring and
 // the scatter of a point.
-#include "all_wire.h"
+#include "wire_primitives.h"
 
 #include <GL/gl.h>
 

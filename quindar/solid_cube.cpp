@@ -1,6 +1,8 @@
 // The solid cube every box of the scene models is made of: centred on the origin, flat
 // outward normals, no texture coordinates.
-#include "DGlut.h"
+#include "solid_cube.h"
+
+namespace quindar {
 
 namespace {
 
@@ -35,3 +37,5 @@ void DrawBoxFaces(GLenum mode, GLfloat size) {
 }
 
 void DrawCube(double size) { DrawBoxFaces(GL_QUADS, static_cast<GLfloat>(size)); }
+
+}  // namespace quindar

@@ -1,18 +1,20 @@
 // The show itself: projection, the feedback scenes, the beat timeline, frame composition,
 // the fade and the cube rows with the scrolling credits.
-#include "MainEngine.h"
+#include "show.h"
 
 #include <GL/glu.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "Init.h"
-#include "SysUtilsEx.h"
-#include "Textures.h"
-#include "defs.h"
+#include "numbers.h"
 #include "player/music.h"
+#include "render_targets.h"
+#include "spine.h"
+#include "state.h"
 #include "text.h"
+
+namespace engine {
 
 namespace {
 
@@ -329,3 +331,5 @@ void CubeRowsScene() {
     for (int j = 0; j < CreditLineCount; ++j)
       PrintText(50, CreditLineY(ShowTime, j), CreditLines[j], true, SmallFontBase);
 }
+
+}  // namespace engine

@@ -1,6 +1,8 @@
 // Small helpers the scenes share: integer-to-text formatting and the degree conversion.
 // Both are pure functions with no GL or platform dependency.
-#include "SysUtilsEx.h"
+#include "numbers.h"
+
+namespace engine {
 
 IntText FormatInt(int32_t value) {
   // Widen first so that the most negative value still has a magnitude to print.
@@ -21,3 +23,5 @@ IntText FormatInt(int32_t value) {
 }
 
 long double DegreesToRadians(long double x) { return x * 0.017453292519943295769L; }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace engine {
+
 // A formatted integer held by value, so that the per-frame readout allocates nothing.
 struct IntText {
   char Chars[12];  // at most "-2147483648" and the terminating zero
@@ -13,3 +15,5 @@ IntText FormatInt(int32_t value);
 
 // x * pi / 180 in extended precision.
 long double DegreesToRadians(long double x);
+
+}  // namespace engine

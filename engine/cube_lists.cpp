@@ -1,8 +1,10 @@
 // Display lists of the only non-trivial geometry: a cube and a frame of twelve bars around it.
-// Compiled once at start-up under the fixed names of defs.h.
-#include "generate.h"
+// Compiled once at start-up under the fixed names of state.h.
+#include "cube_lists.h"
 
-#include "defs.h"
+#include "state.h"
+
+namespace engine {
 
 namespace {
 
@@ -84,3 +86,5 @@ void BuildFrameLists() {
   CallRotated(ListBarQuad, 1, 0, 0);
   glEndList();
 }
+
+}  // namespace engine

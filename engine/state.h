@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <cstdint>
 
+namespace engine {
+
 // Show geometry: the display mode and the 512 x 512 capture region of the feedback scenes.
 constexpr int32_t ScreenWidth = 1024;
 constexpr int32_t ScreenHeight = 768;
@@ -68,3 +70,5 @@ constexpr int CreditLineCount = 19;
 extern const char* const IntroLines[IntroLineCount];
 extern const char* const GreetLines[GreetLineCount];
 extern const char* const CreditLines[CreditLineCount];
+
+}  // namespace engine

@@ -1,16 +1,17 @@
 // The program entry of the show and its frame: the start-up order, the frame loop, and the
 // composition of one frame from the timeline tables and the random glitches.
-#include "zimbrel_show.h"
+#include "show.h"
 
 #include <GL/gl.h>
 
-#include "all_frame.h"
-#include "all_random.h"
-#include "kelv_remi.h"
+#include "entry.h"
+#include "module_bytes.h"
 #include "platform/messages.h"
 #include "player/music.h"
-#include "zimbrel_scenes.h"
-#include "zimbrel_seconds.h"
+#include "random.h"
+#include "scenes.h"
+#include "second_ranges.h"
+#include "window_frame.h"
 
 namespace zimbrel {
 

@@ -1,11 +1,11 @@
 // The window frame of the show: class, full-screen mode or captioned window, context, view,
 // the message pump with its one message per pass, the second clock and the blend modes.
-#include "all_frame.h"
+#include "window_frame.h"
 
 #include <GL/gl.h>
 
-#include "all_random.h"
 #include "platform/clock.h"
+#include "random.h"
 
 namespace zimbrel {
 
