@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int64_t HalfSecondFrames = ShowFramesPerSecond / 2;
+// A scene that fades or builds up shows its pace only some frames in, so each new scene is also
+// sampled a tenth of a second after it starts.
+constexpr int64_t IntoSceneFrames = ShowFramesPerSecond / 10;
 constexpr size_t SheetRows = 16;
 
 // The frames of the approved record's samples as the new run presents them.
@@ -17,23 +20,29 @@ struct SeenAgain {
   std::vector<Picture> Reduced, Keys;
 };
 
-// Samples twice a second at least, and the first frame after every switch of the timeline;
-// reads the approved record's sample frames on the way.
+// Samples twice a second at least, the first frame after every switch of the timeline and a
+// tenth of a second into every scene; reads the approved record's sample frames on the way.
 Record RenderRecord(const ShowUnderTest& show, const Record& approved, SeenAgain* seen) {
   Record record;
   record.Show = show.Name;
   record.FramesPerSecond = ShowFramesPerSecond;
   record.BlockSide = show.BlockSide;
-  std::string timeline;
-  int64_t lastSampled = 0;
+  std::string timeline, scene;
+  int64_t lastSampled = 0, sceneStart = -1;
   size_t nextKey = 0, nextApproved = 0;
   const ShowRunResult result = RunShow(show, [&](const SwapInfo& info) {
     Sample sample{info.frame, static_cast<double>(info.timeNs) / 1e9, "", false};
     const std::string now = show.TimelineAt();
     if (info.frame == 0) sample.Why = "first frame, " + now;
     else if (now != timeline) sample.Why = "switch to " + now;
+    else if (info.frame == sceneStart + IntoSceneFrames) sample.Why = "a tenth of a second into " + now;
     else if (info.frame - lastSampled >= HalfSecondFrames) sample.Why = "half second, " + now;
     timeline = now;
+    // The scene is what the timeline names first, before any overlay or text.
+    if (now.substr(0, now.find(',')) != scene) {
+      scene = now.substr(0, now.find(','));
+      sceneStart = info.frame;
+    }
     if (nextKey < show.KeySeconds.size() && sample.Seconds >= show.KeySeconds[nextKey]) {
       while (nextKey < show.KeySeconds.size() && sample.Seconds >= show.KeySeconds[nextKey]) ++nextKey;
       sample.Key = true;
