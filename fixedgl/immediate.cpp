@@ -46,8 +46,9 @@ void Emit(FixedContext& c, const Vertex& a, const Vertex& b, const Vertex& p, co
   }
 }
 
-// The triangles of each primitive, in the order the desktop rasteriser receives them with the
-// last vertex provoking: a quad is (0 1 3)(1 2 3), a strip quad (2 0 3)(0 1 3).
+// The triangles of each primitive as the desktop rasteriser receives them: a quad is split
+// (0 1 2)(0 2 3), which decides how colours lit per vertex run across it; a strip quad is
+// (2 0 3)(0 1 3). Flat shading takes the colour of the quad's last vertex all the same.
 void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
   switch (mode) {
     case GL_POINTS:
@@ -65,8 +66,8 @@ void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
       break;
     case GL_QUADS:
       for (size_t i = 0; i + 3 < n; i += 4) {
-        Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
-        Emit(c, v[i + 1], v[i + 2], v[i + 3], v[i + 3]);
+        Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
+        Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
       }
       break;
     case GL_QUAD_STRIP:
@@ -131,12 +132,10 @@ void SetLighting(const FixedState& s, const Program& p) {
 
 void SetUniforms(FixedContext& c, const Program& p, uint32_t key) {
   const FixedState& s = c.s;
-  if (key & BitmapText) {
-    const float viewport[4] = {static_cast<float>(s.viewport[0]), static_cast<float>(s.viewport[1]),
-                               static_cast<float>(s.viewport[2]), static_cast<float>(s.viewport[3])};
-    es.Uniform4fv(p.viewport, 1, viewport);
-    return;
-  }
+  const float viewport[4] = {static_cast<float>(s.viewport[0]), static_cast<float>(s.viewport[1]),
+                             static_cast<float>(s.viewport[2]), static_cast<float>(s.viewport[3])};
+  if (key & (BitmapText | Points)) es.Uniform4fv(p.viewport, 1, viewport);
+  if (key & BitmapText) return;
   const Mat4& modelview = c.modelview.Top();
   const Mat4 mvp = Multiply(c.projection.Top(), modelview);
   es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
@@ -163,7 +162,7 @@ void SetAttributes() {
   slot(PositionSlot, 3, offsetof(Vertex, pos));
   slot(ColorSlot, 4, offsetof(Vertex, color));
   slot(NormalSlot, 3, offsetof(Vertex, normal));
-  slot(TexSlot, 2, offsetof(Vertex, tex));
+  slot(TexSlot, 2, offsetof(Vertex, tex));  // read as (s, t, 0, 1)
 }
 
 Vertex CurrentVertex(const FixedContext& c, float x, float y, float z) {

@@ -14,7 +14,7 @@ const char* const VertexSource = R"(
 attribute vec3 a_pos;
 attribute vec4 a_color;
 attribute vec3 a_normal;
-attribute vec2 a_tex;
+attribute vec4 a_tex;  // q is 1 from the attribute, not a constant the compiler folds
 uniform mat4 u_mvp;
 uniform mat4 u_modelview;
 uniform mat3 u_normalMatrix;
@@ -32,7 +32,7 @@ uniform vec4 u_lightDiffuse;
 uniform float u_pointSize;
 uniform vec4 u_viewport;
 varying vec4 v_color;
-varying vec2 v_tex;
+varying vec4 v_tex;
 varying float v_fog;
 void main() {
   vec4 obj = vec4(a_pos, 1.0);
@@ -47,41 +47,45 @@ void main() {
 #ifdef LIGHTING
   vec3 n = u_normalMatrix * a_normal;
 #ifdef NORMALIZE
-  n = normalize(n);
+  n = n * inversesqrt(dot(n, n));
 #endif
 #ifdef COLOR_MATERIAL
-  vec4 scene = u_emission + u_modelAmbient * a_color;
-  vec4 ambient = u_lightAmbient * a_color;
-  vec4 diffuse = u_lightDiffuse * a_color;
+  vec3 scene = u_modelAmbient.rgb * a_color.rgb + u_emission.rgb;
+  vec3 ambient = u_lightAmbient.rgb * a_color.rgb;
+  vec3 diffuse = u_lightDiffuse.rgb * a_color.rgb;
   float alpha = a_color.a;
 #else
-  vec4 scene = u_scene;
-  vec4 ambient = u_ambientProduct;
-  vec4 diffuse = u_diffuseProduct;
+  vec3 scene = u_scene.rgb;
+  vec3 ambient = u_ambientProduct.rgb;
+  vec3 diffuse = u_diffuseProduct.rgb;
   float alpha = u_diffuseProduct.a;
 #endif
 #ifdef POSITIONAL
-  vec3 vp = normalize(u_lightPosition.xyz - eye.xyz);
-  vec3 h = normalize(vp + vec3(0.0, 0.0, 1.0));
+  vec3 vp = u_lightPosition.xyz - eye.xyz;
+  vp = vp * inversesqrt(dot(vp, vp));
+  vec3 h = vp + vec3(0.0, 0.0, 1.0);
+  h = h * inversesqrt(dot(h, h));
 #else
   vec3 vp = u_lightPosition.xyz;
   vec3 h = u_halfVector;
 #endif
+  // In the fixed pipeline's order: the scene colour, the light's ambient, then diffuse and
+  // specular each multiplied and added on.
   float nDotL = dot(n, vp);
   float nDotH = dot(n, h);
-  vec3 lit = scene.rgb + ambient.rgb;
-  if (nDotL > 0.0) {
-    lit += nDotL * diffuse.rgb;
-    lit += pow(max(nDotH, 0.0), u_shininess) * u_specularProduct.rgb;
-  }
+  float diffuseFactor = max(nDotL, 0.0);
+  float specularFactor = nDotL > 0.0 ? pow(max(nDotH, 0.0), u_shininess) : 0.0;
+  vec3 lit = scene + ambient;
+  lit = diffuseFactor * diffuse + lit;
+  lit = specularFactor * u_specularProduct.rgb + lit;
   v_color = clamp(vec4(lit, alpha), 0.0, 1.0);
 #else
   v_color = clamp(a_color, 0.0, 1.0);
 #endif
 #if defined(GEN_OBJECT)
-  v_tex = a_pos.xy;
+  v_tex = vec4(a_pos.xy, 0.0, a_tex.w);
 #elif defined(GEN_EYE)
-  v_tex = eye.xy;
+  v_tex = vec4(eye.xy, 0.0, a_tex.w);
 #else
   v_tex = a_tex;
 #endif
@@ -99,15 +103,15 @@ uniform sampler2D u_sampler;
 uniform vec4 u_fogColor;
 uniform vec2 u_fogParams;
 varying vec4 v_color;
-varying vec2 v_tex;
+varying vec4 v_tex;
 varying float v_fog;
 void main() {
   vec4 c = v_color;
 #ifdef BITMAP
-  if (texture2D(u_sampler, v_tex).a < 0.5) discard;
+  if (texture2D(u_sampler, v_tex.xy).a < 0.5) discard;
 #endif
 #ifdef TEXTURED
-  vec4 t = texture2D(u_sampler, v_tex);
+  vec4 t = texture2DProj(u_sampler, v_tex);
 #ifdef DECAL
   c.rgb = mix(c.rgb, t.rgb, t.a);
 #else
