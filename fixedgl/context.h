@@ -122,9 +122,9 @@ struct FixedContext {
   bool batchBitmap = false;
   GLuint vertexBuffer = 0;
 
-  // Display lists by name; a name is in use once glGenLists or glNewList took it.
+  // Display lists by name, and the highest name handed out or compiled.
   std::vector<std::vector<ListEntry>> lists;
-  std::vector<bool> listUsed;
+  GLuint highestList = 0;
   GLuint compiling = 0;
   std::vector<ListEntry> recording;
   int callDepth = 0;

@@ -12,10 +12,7 @@ namespace {
 constexpr int MaxNesting = 64;
 
 void EnsureName(FixedContext& c, GLuint name) {
-  if (name >= c.lists.size()) {
-    c.lists.resize(name + 1);
-    c.listUsed.resize(name + 1, false);
-  }
+  if (name >= c.lists.size()) c.lists.resize(name + 1);
 }
 
 void Replay(FixedContext& c, const std::vector<ListEntry>& list) {
@@ -46,20 +43,11 @@ extern "C" {
 GLuint glGenLists(GLsizei range) {
   FixedContext& c = Current();
   if (range <= 0) return 0;
-  // The lowest run of free names, as the desktop driver hands them out.
-  GLuint first = 1;
-  for (;;) {
-    EnsureName(c, first + range - 1);
-    GLuint busy = 0;
-    for (GLuint name = first; name < first + static_cast<GLuint>(range); ++name)
-      if (c.listUsed[name]) busy = name;
-    if (!busy) break;
-    first = busy + 1;
-  }
-  for (GLuint name = first; name < first + static_cast<GLuint>(range); ++name) {
-    c.listUsed[name] = true;
-    c.lists[name].clear();
-  }
+  // Above every name handed out or compiled so far, deleted or not, as the desktop driver does.
+  const GLuint first = c.highestList + 1;
+  c.highestList += static_cast<GLuint>(range);
+  EnsureName(c, c.highestList);
+  for (GLuint name = first; name <= c.highestList; ++name) c.lists[name].clear();
   return first;
 }
 
@@ -68,7 +56,6 @@ void glDeleteLists(GLuint list, GLsizei range) {
   for (GLuint name = list; name < list + static_cast<GLuint>(std::max(range, 0)) && name < c.lists.size(); ++name) {
     c.lists[name].clear();
     c.lists[name].shrink_to_fit();
-    c.listUsed[name] = false;
   }
 }
 
@@ -77,6 +64,7 @@ void glNewList(GLuint list, GLenum mode) {
   if (list == 0 || mode != GL_COMPILE) return Unsupported("glNewList", mode);
   if (!BeginStateCall(c, "glNewList")) return;
   c.compiling = list;
+  c.highestList = std::max(c.highestList, list);
   c.recording.clear();
 }
 
@@ -85,7 +73,6 @@ void glEndList(void) {
   if (!c.compiling) return Unsupported("glEndList", 0);
   EnsureName(c, c.compiling);
   c.lists[c.compiling] = c.recording;
-  c.listUsed[c.compiling] = true;
   c.compiling = 0;
   c.recording.clear();
 }

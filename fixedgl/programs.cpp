@@ -92,7 +92,11 @@ void main() {
   v_fog = abs(eye.z);
 #endif
 #ifdef POINTS
+  // A point that is not smoothed lights the pixels its corner rounds down to; a sprite covers
+  // the pixel centres inside it, the lower edge included. One step of the rasteriser's
+  // sub-pixel grid up and right makes a point on a pixel edge land where the desktop puts it.
   gl_PointSize = u_pointSize;
+  gl_Position.xy += gl_Position.w / (128.0 * u_viewport.zw);
 #endif
 }
 )";
