@@ -108,6 +108,7 @@ void glGetFloatv(GLenum pname, GLfloat* data) {
   switch (pname) {
     case GL_MODELVIEW_MATRIX: std::copy(c.modelview.Top().m, c.modelview.Top().m + 16, data); return;
     case GL_PROJECTION_MATRIX: std::copy(c.projection.Top().m, c.projection.Top().m + 16, data); return;
+    case GL_CURRENT_RASTER_POSITION: std::copy(c.s.rasterPos, c.s.rasterPos + 4, data); return;
     case GL_COLOR_CLEAR_VALUE: es.GetFloatv(pname, data); return;
     default: Unsupported("glGetFloatv", pname);
   }

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr GLenum DebugOutput = 0x92E0;
-constexpr GLenum DebugOutputSynchronous = 0x8242;
-
 // The layer's own switch for a capability, or null for one that ES keeps.
 bool* LayerSwitch(FixedState& s, GLenum cap) {
   switch (cap) {
@@ -45,11 +42,9 @@ void SetCapability(GLenum cap, bool on, const char* call) {
     if (cap == GL_DEPTH_TEST) (on ? es.Enable : es.Disable)(cap);
     return;
   }
-  if (bool* mirrored = EsSwitch(c, cap)) {
-    *mirrored = on;
-  } else if (cap != DebugOutput && cap != DebugOutputSynchronous && cap != GL_DITHER) {
-    return Unsupported(call, cap);
-  }
+  // Any other capability is ES's to take or refuse: one that only desktop GL has raises
+  // GL_INVALID_ENUM there, which the checking build reports naming the call.
+  if (bool* mirrored = EsSwitch(c, cap)) *mirrored = on;
   (on ? es.Enable : es.Disable)(cap);
 }
 
