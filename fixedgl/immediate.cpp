@@ -46,9 +46,10 @@ void Emit(FixedContext& c, const Vertex& a, const Vertex& b, const Vertex& p, co
   }
 }
 
-// The triangles of each primitive as the desktop rasteriser receives them: a quad is split
-// (0 1 2)(0 2 3), which decides how colours lit per vertex run across it; a strip quad is
-// (2 0 3)(0 1 3). Flat shading takes the colour of the quad's last vertex all the same.
+// The triangles of each primitive as the desktop driver hands them to the rasteriser, which
+// decides how colours lit per vertex run across a quad: an immediate-mode quad is split
+// (0 1 2)(0 2 3), a quad of a display list (0 1 3)(1 2 3), a strip quad (2 0 3)(0 1 3).
+// Flat shading takes the colour of the quad's last vertex all the same.
 void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
   switch (mode) {
     case GL_POINTS:
@@ -66,8 +67,13 @@ void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
       break;
     case GL_QUADS:
       for (size_t i = 0; i + 3 < n; i += 4) {
-        Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
-        Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
+        if (c.callDepth > 0) {
+          Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
+          Emit(c, v[i + 1], v[i + 2], v[i + 3], v[i + 3]);
+        } else {
+          Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
+          Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
+        }
       }
       break;
     case GL_QUAD_STRIP:

@@ -47,37 +47,33 @@ void main() {
 #ifdef LIGHTING
   vec3 n = u_normalMatrix * a_normal;
 #ifdef NORMALIZE
-  n = n * inversesqrt(dot(n, n));
+  n = normalize(n);
 #endif
 #ifdef COLOR_MATERIAL
-  vec3 scene = u_modelAmbient.rgb * a_color.rgb + u_emission.rgb;
-  vec3 ambient = u_lightAmbient.rgb * a_color.rgb;
-  vec3 diffuse = u_lightDiffuse.rgb * a_color.rgb;
+  vec4 scene = u_emission + u_modelAmbient * a_color;
+  vec4 ambient = u_lightAmbient * a_color;
+  vec4 diffuse = u_lightDiffuse * a_color;
   float alpha = a_color.a;
 #else
-  vec3 scene = u_scene.rgb;
-  vec3 ambient = u_ambientProduct.rgb;
-  vec3 diffuse = u_diffuseProduct.rgb;
+  vec4 scene = u_scene;
+  vec4 ambient = u_ambientProduct;
+  vec4 diffuse = u_diffuseProduct;
   float alpha = u_diffuseProduct.a;
 #endif
 #ifdef POSITIONAL
-  vec3 vp = u_lightPosition.xyz - eye.xyz;
-  vp = vp * inversesqrt(dot(vp, vp));
-  vec3 h = vp + vec3(0.0, 0.0, 1.0);
-  h = h * inversesqrt(dot(h, h));
+  vec3 vp = normalize(u_lightPosition.xyz - eye.xyz);
+  vec3 h = normalize(vp + vec3(0.0, 0.0, 1.0));
 #else
   vec3 vp = u_lightPosition.xyz;
   vec3 h = u_halfVector;
 #endif
-  // In the fixed pipeline's order: the scene colour, the light's ambient, then diffuse and
-  // specular each multiplied and added on.
   float nDotL = dot(n, vp);
   float nDotH = dot(n, h);
-  float diffuseFactor = max(nDotL, 0.0);
-  float specularFactor = nDotL > 0.0 ? pow(max(nDotH, 0.0), u_shininess) : 0.0;
-  vec3 lit = scene + ambient;
-  lit = diffuseFactor * diffuse + lit;
-  lit = specularFactor * u_specularProduct.rgb + lit;
+  vec3 lit = scene.rgb + ambient.rgb;
+  if (nDotL > 0.0) {
+    lit += nDotL * diffuse.rgb;
+    lit += pow(max(nDotH, 0.0), u_shininess) * u_specularProduct.rgb;
+  }
   v_color = clamp(vec4(lit, alpha), 0.0, 1.0);
 #else
   v_color = clamp(a_color, 0.0, 1.0);
@@ -115,7 +111,7 @@ void main() {
   if (texture2D(u_sampler, v_tex.xy).a < 0.5) discard;
 #endif
 #ifdef TEXTURED
-  vec4 t = texture2DProj(u_sampler, v_tex);
+  vec4 t = texture2D(u_sampler, v_tex.xy);
 #ifdef DECAL
   c.rgb = mix(c.rgb, t.rgb, t.a);
 #else
