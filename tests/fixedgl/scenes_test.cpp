@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gl_check.h"
 #include "platform/platform.h"
 #include "tests/pictures.h"
 
@@ -466,6 +467,24 @@ TEST_F(LayerScene, CopiesBlendsPointsLinesScissorAndMasks) {
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &copy);
   EXPECT_TRUE(MatchesApproved("copies_blends_points_lines"));
+}
+
+// Only light 0 is offered: a second light is a call the layer cannot draw, and the checking
+// build says so at once instead of drawing the scene without it.
+TEST_F(LayerScene, ACallTheLayerDoesNotOfferEndsTheCheckingRunNamingIt) {
+#ifndef DEMOS_GLES
+  GTEST_SKIP() << "the desktop pipeline offers every light";
+#endif
+  if (!GlCheckOn()) GTEST_SKIP() << "only the sanitizer build ends the run";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr GLenum SecondLight = 0x4001;  // GL_LIGHT1
+  const float white[4] = {1, 1, 1, 1};
+  EXPECT_EXIT(
+      {
+        glLightfv(SecondLight, GL_DIFFUSE, white);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "glLightfv with 0x4001");
 }
 
 }  // namespace
