@@ -121,6 +121,8 @@ struct FixedContext {
   GLenum batchMode = 0;  // GL_TRIANGLES, GL_LINES or GL_POINTS; 0 when empty
   bool batchBitmap = false;
   GLuint vertexBuffer = 0;
+  bool attributesSet = false;
+  GLuint usedProgram = 0;  // the program last drawn with
 
   // Display lists by name, and the highest name handed out or compiled.
   std::vector<std::vector<ListEntry>> lists;

@@ -194,12 +194,17 @@ void FlushBatch(FixedContext& c) {
   const uint32_t key = ProgramKey(c, c.batchMode, c.batchBitmap);
   const Program& program = ProgramFor(c, key);
   if (program.name) {
-    es.UseProgram(program.name);
+    if (c.usedProgram != program.name) es.UseProgram(program.name);
+    c.usedProgram = program.name;
     SetUniforms(c, program, key);
-    es.BindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
+    // Nothing else binds an array buffer, so the buffer and the attribute layout are set once.
+    if (!c.attributesSet) {
+      es.BindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
+      SetAttributes();
+      c.attributesSet = true;
+    }
     es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(Vertex)), c.batch.data(),
                   GL_STREAM_DRAW);
-    SetAttributes();
     if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.atlas);
     es.DrawArrays(c.batchMode, 0, static_cast<GLsizei>(c.batch.size()));
     if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.boundTexture);

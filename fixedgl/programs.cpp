@@ -230,5 +230,6 @@ uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap) {
 const Program& ProgramFor(FixedContext& c, uint32_t key) {
   auto found = c.programs.find(key);
   if (found != c.programs.end()) return found->second;
+  c.usedProgram = 0;  // linking made the new program current to set its sampler
   return c.programs.emplace(key, Link(key)).first->second;
 }
