@@ -13,6 +13,10 @@ struct WaveDevice {
   // Bytes played, published with release after the bytes were read, so that the mixing
   // thread, which refills what lies behind it, never writes what the device still reads.
   std::atomic<uint32_t> position{0};
+  // Counts the player's writes, published with release after the blocks were written and read
+  // with acquire before each copy, so that the reader sees a block even when it was written just
+  // ahead of it.
+  std::atomic<uint32_t> written{0};
   WaveHeader* header = nullptr;  // the looping buffer, null while stopped
   uint32_t sdlDevice = 0;        // SDL backend: the open device
   uint32_t readOffset = 0;       // SDL backend: next byte of the buffer to read (audio thread)

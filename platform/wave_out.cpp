@@ -63,6 +63,10 @@ uint32_t WaveOutGetPosition(WaveDevice* device) {
   return device->isVirtual ? VirtualWavePosition(device) : device->position.load(std::memory_order_acquire);
 }
 
+void WaveOutWritten(WaveDevice* device) {
+  if (device) device->written.fetch_add(1, std::memory_order_release);
+}
+
 void WaveOutReset(WaveDevice* device) {
   if (!device) return;
   if (device->isVirtual) {

@@ -18,6 +18,7 @@ void FillFromLoop(void* user, Uint8* out, int length) {
     std::memset(out, device->format.BitsPerSample == 8 ? 0x80 : 0, length);
     return;
   }
+  device->written.load(std::memory_order_acquire);  // the player's latest blocks, before they are copied
   const uint8_t* data = reinterpret_cast<const uint8_t*>(header->Data);
   const uint32_t loop = LoopBytes(*device, *header);
   uint32_t offset = device->readOffset;

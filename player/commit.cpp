@@ -44,6 +44,14 @@ void TriggerNote(Channel& channel, const Sample& sample) {
   voice.RampCount = 0;
 }
 
+// A muted channel's voices keep their volume and pan but send nothing to the mix, so
+// unmuting brings back exactly what plays; a voice's channel is its index modulo MaxChannels.
+void SplitGains(Voice& voice) {
+  const bool muted = AppliedMutes >> (voice.Index % MaxChannels) & 1;
+  voice.LeftVolume = muted ? 0 : voice.Volume * voice.Pan / 255;
+  voice.RightVolume = muted ? 0 : voice.Volume * (255 - voice.Pan) / 255;
+}
+
 // The products are formed in 32-bit floats in this order, so the levels match the tracker's
 // to the last step: envelope x (volume + tremolo), x fade, x global volume, x 255 / 2^35.
 void CommitVolume(const Channel& channel, const Song& song, Voice& voice) {
@@ -52,16 +60,14 @@ void CommitVolume(const Channel& channel, const Song& song, Voice& voice) {
   v *= float(song.GlobalVolume);
   v *= 255.0f / 34359738368.0f;
   voice.Volume = int32_t(std::nearbyintf(v));
-  voice.LeftVolume = voice.Volume * voice.Pan / 255;
-  voice.RightVolume = voice.Volume * (255 - voice.Pan) / 255;
+  SplitGains(voice);
 }
 
 // The panning envelope swings the pan around its value, less the closer it is to a side.
 void CommitPan(const Channel& channel, Voice& voice) {
   int32_t swing = (128 - std::abs(channel.Pan - 128)) / 32;
   voice.Pan = std::clamp(channel.Pan + swing * (channel.PanEnvValue - 32), 0, 255);
-  voice.LeftVolume = voice.Volume * voice.Pan / 255;
-  voice.RightVolume = voice.Volume * (255 - voice.Pan) / 255;
+  SplitGains(voice);
 }
 
 int64_t Frequency(const Song& song, int32_t period, int32_t delta) {
@@ -108,6 +114,17 @@ void CommitChannel(Channel& channel, Sample* sample, Song& song) {
   if (flags & PanFlag) CommitPan(channel, voice);
   if (flags & FreqFlag) CommitFrequency(channel, song, voice);
   if (flags & RewindFlag) Rewind(voice);
+}
+
+uint32_t AppliedMutes;
+
+// The voices' gains change now; the mixer's ramps carry them there without a click.
+void ApplyMutes(uint32_t mutes) {
+  const uint32_t changed = mutes ^ AppliedMutes;
+  AppliedMutes = mutes;
+  if (changed == 0) return;
+  for (Voice& voice : Voices)
+    if (changed >> (voice.Index % MaxChannels) & 1) SplitGains(voice);
 }
 
 int32_t AmigaPeriod(int32_t note, int32_t finetune) {

@@ -2,6 +2,7 @@
 // cells, instruments with envelopes, and samples as delta-decoded 16-bit data with loop guards.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,21 @@ void Read(Source* source, void* destination, int32_t count) {
 // Seeks to an absolute position, kept inside what a 32-bit offset can say.
 void SeekTo(Source* source, uint64_t position) {
   SourceSeek(source, int32_t(std::min<uint64_t>(position, INT32_MAX)), SeekFromStart);
+}
+
+// A name field of the file: up to its length, control characters shown as spaces, trailing
+// spaces dropped (trackers pad with either spaces or zeros).
+template <size_t N>
+void ReadName(Source* source, char (&name)[N]) {
+  char bytes[N - 1] = {};
+  Read(source, bytes, sizeof bytes);
+  size_t length = 0;
+  for (size_t i = 0; i < sizeof bytes && bytes[i]; ++i) {
+    name[i] = static_cast<unsigned char>(bytes[i]) < 32 ? ' ' : bytes[i];
+    length = i + 1;
+  }
+  while (length > 0 && name[length - 1] == ' ') --length;
+  name[length] = '\0';
 }
 
 bool SignatureMatches(Source* source) {
@@ -174,7 +190,8 @@ void ReadInstrumentHeader(Instrument& instrument, Source* source) {
 // Reads one 40-byte sample header; returns the sample's data length in the file, in bytes.
 uint32_t ReadSampleHeader(Sample& sample, Source* source) {
   uint8_t bytes[40] = {};
-  Read(source, bytes, sizeof bytes);
+  Read(source, bytes, 18);
+  ReadName(source, sample.Name);
   uint32_t byteLength, loopStart, loopLength;
   std::memcpy(&byteLength, bytes, 4);
   std::memcpy(&loopStart, bytes + 4, 4);
@@ -185,6 +202,7 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
   sample.LoopLength = loopLength;
   sample.DefaultVolume = bytes[12];
   sample.Finetune = int8_t(bytes[13]);
+  sample.LoadedFinetune = sample.Finetune;
   sample.LoopMode = (type & FilePingPongLoop) ? LoopPingPong : (type & FileForwardLoop) ? LoopForward : LoopNone;
   sample.Bits = (type & FileSixteenBit) ? 16 : 8;
   sample.DefaultPan = bytes[15];
@@ -212,6 +230,18 @@ uint32_t ReadSampleHeader(Sample& sample, Source* source) {
 
 // Values a short forward loop is repeated over past its end: a block's worth at usual pitches.
 constexpr uint32_t RepeatValues = 1024;
+
+// The loudest magnitude in each stretch of PeakStride values.
+uint16_t* FindPeaks(const int16_t* data, uint32_t length) {
+  uint32_t count = (length + PeakStride - 1) / PeakStride;
+  uint16_t* peaks = new uint16_t[count]();
+  for (uint32_t k = 0; k < length; ++k) {
+    uint16_t magnitude = uint16_t(std::abs(int32_t(data[k])));
+    uint16_t& peak = peaks[k / PeakStride];
+    peak = std::max(peak, magnitude);
+  }
+  return peaks;
+}
 
 // Reads and converts one sample's data: 16-bit values, delta-decoded, with the loop guard.
 // The whole stated byte length is consumed, an odd trailing byte or a clamped tail included.
@@ -253,6 +283,7 @@ void ReadSampleData(Sample& sample, uint32_t byteLength, Source* source) {
     sample.RepeatEnd = repeatEnd;
   }
   sample.Data = data;
+  sample.Peaks = FindPeaks(data, std::max(sample.Length, repeatEnd));
 }
 
 // The instrument's number is the one trackers show, counted from 1.
@@ -261,7 +292,8 @@ bool LoadInstrument(Instrument& instrument, int32_t number, Source* source, uint
   uint32_t headerSize = 0;
   uint16_t numSamples = 0;
   Read(source, &headerSize, 4);
-  SourceSeek(source, 23, SeekFromCurrent);
+  ReadName(source, instrument.Name);
+  SourceSeek(source, 1, SeekFromCurrent);
   Read(source, &numSamples, 2);
   if (numSamples > MaxSamplesPerInstrument)
     return Refuse("instrument %d has %u samples; this player takes at most %d", number, numSamples,
@@ -293,6 +325,10 @@ bool LoadModule(Song& song, Source* source) {
   if (!SignatureMatches(source)) return Refuse("not an XM module (no \"%s\" signature)", Signature);
   uint64_t sampleBudget = 2 * uint64_t(SourceSize(source)) + SampleDataSlack;
   song.DefaultGlobalVolume = 64;
+  SourceSeek(source, SignatureLength, SeekFromStart);
+  ReadName(source, song.Title);
+  SourceSeek(source, 38, SeekFromStart);
+  ReadName(source, song.Tracker);
   uint32_t headerSize = 0;
   uint16_t filePatterns = 0;
   SourceSeek(source, 60, SeekFromStart);

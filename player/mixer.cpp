@@ -43,7 +43,9 @@ uint64_t StepOf(const Voice& voice) {
 // instead: the values there are the loop's own, so the frames come out the same with fewer
 // wraps. A ramping segment still ends at the loop's end, since each segment's end keeps the
 // gain reached as an integer and fewer ends would round the ramp differently.
-int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step, int32_t frames, bool repeat) {
+// Inline in the mixer's loop, which asks it once per segment; the silent skip shares it.
+[[gnu::always_inline]] inline int64_t FramesToBoundary(const Voice& voice, uint64_t position, uint64_t step,
+                                                       int32_t frames, bool repeat) {
   const Sample& sample = *voice.Sample;
   uint64_t start = uint64_t(sample.LoopStart) << 32;
   uint32_t loopEnd = repeat && sample.RepeatEnd ? sample.RepeatEnd : sample.LoopStart + sample.LoopLength;
@@ -551,7 +553,29 @@ void MixVoice(Voice& voice, float* out, int32_t count) {
   }
 }
 
+// Moves a voice on as mixing it would, segment by segment to each loop boundary, adding nothing.
+void SkipVoice(Voice& voice, int32_t count) {
+  int32_t done = 0;
+  while (voice.Sample && done < count) {
+    const uint64_t step = StepOf(voice);
+    const uint64_t position = PositionOf(voice);
+    const int64_t n = FramesToBoundary(voice, position, step, count - done, true);
+    const int32_t frames = n >= 0 ? int32_t(n) : count - done;
+    const uint64_t signedStep = voice.Direction == PlayBackward ? uint64_t(0) - step : step;
+    StorePosition(voice, position + signedStep * uint64_t(frames));
+    done += frames;
+    if (n >= 0) ReachBoundary(voice);
+  }
+}
+
 }  // namespace
+
+void SkipVoices(int32_t count) {
+  if (count <= 0) return;
+  for (Voice& voice : Voices) {
+    if (voice.Sample) SkipVoice(voice, count);
+  }
+}
 
 void MixVoices(int32_t firstFrame, int32_t count) {
   if (count <= 0) return;

@@ -45,6 +45,7 @@ static void FreeInstrument(Instrument& instrument) {
     Sample* sample = instrument.Samples[i];
     if (!sample || sample == &DummySample) continue;
     delete[] sample->Data;
+    delete[] sample->Peaks;
     delete sample;
   }
 }

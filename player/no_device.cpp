@@ -7,6 +7,7 @@ void WaveOutPrepareHeader(WaveDevice*, WaveHeader*) {}
 void WaveOutWrite(WaveDevice*, WaveHeader*) {}
 uint32_t WaveOutGetPosition(WaveDevice*) { return 0; }
 void WaveOutReset(WaveDevice*) {}
+void WaveOutWritten(WaveDevice*) {}
 void WaveOutPause(WaveDevice*) {}
 void WaveOutRestart(WaveDevice*) {}
 void WaveOutUnprepareHeader(WaveDevice*, WaveHeader*) {}

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -29,6 +32,16 @@ PositionRecord* PositionRing;
 int32_t WriteBlock;
 std::atomic<int32_t> ReadIndex;
 Channel Channels[MaxChannels];
+
+int32_t AppliedVolume = 100;
+uint16_t* LevelRing;
+PlaybackState* StateRing;
+
+std::atomic<uint32_t> MutedChannels{0};
+std::atomic<int32_t> OutputVolume{100};
+std::atomic<uint64_t> PendingJump{0};
+std::atomic<bool> MetersOn{false};
+std::atomic<uint16_t> HeardLevels[MaxChannels];
 
 std::atomic<bool> StopRequested{false};
 std::atomic<bool> MixBusy{false};
@@ -133,9 +146,40 @@ void ConvertBlock(int16_t* destination, const float* source, int32_t frames) {
   }
 }
 
+// Scales a block's frames to the output volume, gliding from the last block's over one ramp so
+// a change never clicks. At 100% nothing is touched: the output stays what the mixer made.
+static void ScaleBlock(float* frames, int32_t count) {
+  const int32_t wanted = std::clamp(OutputVolume.load(std::memory_order_relaxed), 0, MaxOutputVolume);
+  const int32_t from = AppliedVolume;
+  AppliedVolume = wanted;
+  if (from == 100 && wanted == 100) return;
+  const float start = float(from) / 100.0f, end = float(wanted) / 100.0f;
+  const int32_t glide = std::min(RampLength, count);
+  for (int32_t i = 0; i < count; ++i) {
+    const float gain = i < glide ? start + (end - start) * float(i) / float(glide) : end;
+    frames[2 * i] *= gain;
+    frames[2 * i + 1] *= gain;
+  }
+}
+
+static void PublishLevels(int32_t block) {
+  for (int32_t c = 0; c < MaxChannels; ++c)
+    HeardLevels[c].store(LevelRing ? LevelRing[block * MaxChannels + c] : 0, std::memory_order_relaxed);
+}
+
+// Publishes the position and the channel levels of a block as the ones being heard.
+static void PublishHeard(int32_t block) {
+  HeardPosition = PackPosition(PositionRing[block]);
+  PublishLevels(block);
+}
+
 void FillBlock() {
   Song& song = *CurrentSong;
   int32_t first = WriteBlock * BlockLength;
+  if (StateRing) SavePlayback(StateRing[WriteBlock], song);
+  ApplyMutes(MutedChannels.load(std::memory_order_relaxed));
+  const int32_t channels = MetersOn.load(std::memory_order_relaxed) ? std::clamp<int32_t>(song.NumChannels, 0, MaxChannels) : 0;
+  MarkVoices(channels);
   std::fill(MixBuffer + 2 * first, MixBuffer + 2 * (first + BlockLength), 0.0f);
   int32_t left = song.SamplesLeft;
   int32_t mixed = 0;
@@ -152,6 +196,8 @@ void FillBlock() {
   }
   PositionRing[WriteBlock] = {uint8_t(song.Order), uint8_t(song.Row), song.TimeMs, uint16_t(song.OrderWraps)};
   song.SamplesLeft = left;
+  MeasureVoices(LevelRing + WriteBlock * MaxChannels, channels);
+  ScaleBlock(MixBuffer + 2 * first, BlockLength);
   ConvertBlock(WaveBuffer + 2 * first, MixBuffer + 2 * first, BlockLength);
   WriteBlock = WriteBlock + 1 < BlockCount ? WriteBlock + 1 : 0;
 }
@@ -166,23 +212,109 @@ int32_t PlayingBlock(uint64_t bytes) {
   return int32_t((bytes / 4) % uint64_t(RingLength)) / BlockLength;
 }
 
+// Requests from the listener, taken by the mixing thread (PendingJump: 0 for none).
+constexpr uint64_t JumpAsked = uint64_t(1) << 63;
+constexpr uint64_t JumpToOrder = uint64_t(1) << 62;
+
+// Blocks from the play position the device may already have taken: the one playing and the
+// next two, which SDL's next read of 1024 frames can reach into. A change is mixed from the
+// block after them, some 50 ms on.
+constexpr int32_t BlocksTaken = 3;
+
+// The first frames of the block a jump is joined at, as mixed before the jump: one ramp's worth
+// at 44100 Hz, over which the old sound fades out.
+constexpr int32_t JoinFrames = 128;
+static int16_t JoinHead[2 * JoinFrames];
+
+static int32_t DevicePlayingBlock() { return PlayingBlock(WidenDevicePosition(WaveOutGetPosition(WaveDevice))); }
+
+// The old sound fades out over one ramp while the voices of the new position fade in.
+static void CrossFadeJoin(int32_t block, int32_t frames) {
+  int16_t* out = WaveBuffer + 2 * block * BlockLength;
+  for (int32_t i = 0; i < 2 * frames; ++i) {
+    const float fade = float(frames - i / 2) / float(frames);
+    out[i] = int16_t(std::clamp(float(out[i]) + float(JoinHead[i]) * fade, -32768.0f, 32767.0f));
+  }
+}
+
+// A jump (seek or order move), new mutes or a new volume are heard within a few blocks, not
+// two seconds on: the ring is mixed again from just past what the device may have taken.
+// A jump runs the song silently to its target; the rest starts again from the state the block
+// began with, which each fill keeps for this.
+static void MixAgainIfAsked(int32_t& playing) {
+  static uint32_t seenMutes = 0;
+  static int32_t seenVolume = 100;
+  const uint64_t jump = PendingJump.exchange(0);
+  const uint32_t mutes = MutedChannels.load(std::memory_order_relaxed);
+  const int32_t volume = OutputVolume.load(std::memory_order_relaxed);
+  if (!jump && mutes == seenMutes && volume == seenVolume) return;
+  seenMutes = mutes;
+  seenVolume = volume;
+  if (BlockCount <= BlocksTaken) return;
+  MixBusy = true;
+  Song& song = *CurrentSong;
+  if (jump) {
+    const int32_t target = int32_t(uint32_t(jump));
+    if (jump & JumpToOrder) {
+      SeekOrderSilently(song, target);
+    } else {
+      SeekSilently(song, MsToFrames(target));
+    }
+    FadeInVoices();
+    playing = DevicePlayingBlock();  // the silent run took its time
+  }
+  const int32_t from = (playing + BlocksTaken) % BlockCount;
+  if (jump) {
+    std::memcpy(JoinHead, WaveBuffer + 2 * from * BlockLength, sizeof JoinHead);
+  } else {
+    RestorePlayback(StateRing[from], song);
+  }
+  WriteBlock = from;
+  FillBlock();
+  if (jump) CrossFadeJoin(from, std::min(RampLength, JoinFrames));
+  WaveOutWritten(WaveDevice);
+  while (WriteBlock != playing) {
+    FillBlock();
+    WaveOutWritten(WaveDevice);
+  }
+  ReadIndex = playing;
+  PublishHeard(playing);
+  MixBusy = false;
+}
+
+// One wake-up of the mixing thread: takes the listener's requests, then refills every block from
+// the last one filled up to, but not including, the block the device is playing.
+static void RefillPlayed() {
+  int32_t playing = DevicePlayingBlock();
+  MixAgainIfAsked(playing);
+  while (playing != WriteBlock) {
+    MixBusy = true;
+    FillBlock();
+    WaveOutWritten(WaveDevice);
+    ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
+    PublishHeard(ReadIndex);
+    MixBusy = false;
+  }
+}
+
 int MixThread() {
   ThreadDone = false;
   while (!StopRequested) {
-    int32_t playing = PlayingBlock(WidenDevicePosition(WaveOutGetPosition(WaveDevice)));
-    while (playing != WriteBlock) {
-      MixBusy = true;
-      FillBlock();
-      ReadIndex = ReadIndex + 1 < BlockCount ? ReadIndex + 1 : 0;
-      HeardPosition = PackPosition(PositionRing[ReadIndex]);
-      MixBusy = false;
-    }
+    RefillPlayed();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ThreadDone = true;
   return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's WebAssembly has no threads unless it is served with cross-origin isolation, so in the
+// browser the wake-ups come from a 5 ms timer on the page's own thread instead; the two-second
+// ring covers the page's slow moments as it covers a busy system's.
+static long MixTimer;
+
+static void RefillOnTimer(void*) { RefillPlayed(); }
+#else
 // Best effort: real-time scheduling needs a privilege most desktop users lack; without it
 // the thread runs at normal priority, which the two-second ring comfortably covers.
 static void RaisePriority(std::thread& thread) {
@@ -190,6 +322,7 @@ static void RaisePriority(std::thread& thread) {
   param.sched_priority = sched_get_priority_max(SCHED_FIFO);
   pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
 }
+#endif
 
 static void ResetVoices() {
   std::memset(Voices, 0, sizeof Voices);
@@ -233,6 +366,9 @@ static void PrepareSong(Song& song) {
   ResetPlayback(song);
   CurrentSong = &song;
   PositionRing = new PositionRecord[BlockCount]();
+  LevelRing = new uint16_t[size_t(BlockCount) * MaxChannels]();
+  AppliedMutes = 0;
+  AppliedVolume = 100;
   LastDeviceBytes = 0;
   DeviceBytesHigh = 0;
 }
@@ -255,14 +391,19 @@ bool SongPlay(Song* song) {
   AllocateBuffers();
   WaveHeader = {WaveBuffer, uint32_t(RingLength) * 4, false};
   WaveOutPrepareHeader(WaveDevice, &WaveHeader);
+  StateRing = new PlaybackState[BlockCount];
   do FillBlock();
   while (WriteBlock != 0);
-  HeardPosition = PackPosition(PositionRing[0]);
+  PublishHeard(0);
   WaveOutWrite(WaveDevice, &WaveHeader);
   StopRequested = false;
+#ifdef __EMSCRIPTEN__
+  MixTimer = emscripten_set_interval(RefillOnTimer, 5, nullptr);
+#else
   ThreadDone = false;
   MixingThread = std::thread(MixThread);
   RaisePriority(MixingThread);
+#endif
   return true;
 }
 
@@ -275,6 +416,10 @@ bool SongStop(Song* song) {
     while (!ThreadDone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     MixingThread.join();
   }
+#ifdef __EMSCRIPTEN__
+  if (MixTimer) emscripten_clear_interval(MixTimer);
+  MixTimer = 0;
+#endif
   delete[] MixMemory;
   MixMemory = nullptr;
   MixBuffer = nullptr;
@@ -294,9 +439,15 @@ bool SongStop(Song* song) {
   CurrentSong = nullptr;
   delete[] PositionRing;
   PositionRing = nullptr;
+  delete[] LevelRing;
+  LevelRing = nullptr;
+  delete[] StateRing;
+  StateRing = nullptr;
   WriteBlock = 0;
   ReadIndex = 0;
   HeardPosition = 0;
+  PublishLevels(0);
+  PendingJump = 0;
   return true;
 }
 
@@ -324,9 +475,10 @@ bool RenderStart(Song* song) {
 
 const int16_t* RenderBlock() {
   if (!CurrentSong || !WaveBuffer || WaveDevice) return nullptr;
-  const int16_t* block = WaveBuffer + 2 * WriteBlock * BlockLength;
+  const int32_t index = WriteBlock;
   FillBlock();
-  return block;
+  PublishLevels(index);
+  return WaveBuffer + 2 * index * BlockLength;
 }
 
 int32_t GetOrder(const Song* song) {
@@ -343,4 +495,30 @@ int32_t GetTime(const Song* song) {
 
 int32_t GetOrderWraps(const Song* song) {
   return song && PositionRing ? int32_t(HeardPosition >> 16 & 0xFFFF) : 0;
+}
+
+bool SongSeek(Song* song, int32_t ms) {
+  if (!song || CurrentSong != song || !WaveDevice) return false;
+  PendingJump = JumpAsked | uint32_t(std::max(ms, 0));
+  return true;
+}
+
+bool SongSeekOrder(Song* song, int32_t order) {
+  if (!song || CurrentSong != song || !WaveDevice) return false;
+  PendingJump = JumpAsked | JumpToOrder | uint32_t(std::clamp<int32_t>(order, 0, 255));
+  return true;
+}
+
+void SetMutedChannels(uint32_t channels) { MutedChannels = channels; }
+
+uint32_t MutedChannelMask() { return MutedChannels; }
+
+void SetOutputVolume(int32_t percent) { OutputVolume = std::clamp(percent, 0, MaxOutputVolume); }
+
+int32_t OutputVolumePercent() { return OutputVolume; }
+
+void SetChannelMeters(bool on) { MetersOn = on; }
+
+void GetChannelLevels(uint16_t levels[MaxChannels]) {
+  for (int32_t c = 0; c < MaxChannels; ++c) levels[c] = HeardLevels[c].load(std::memory_order_relaxed);
 }

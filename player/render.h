@@ -13,6 +13,11 @@ bool RenderStart(Song* song);
 // until the ring comes round to the same block again. Null when no render is running.
 const int16_t* RenderBlock();
 
+// Goes to the start of the row that plays at ms from the song's start, in the state the song
+// would have reached there (run silently from the start), and fades the voices in from there.
+// Returns the frame that row starts at, -1 when no render is running.
+int64_t RenderSeek(int32_t ms);
+
 // The mixing thread's reading of the device position: the 32-bit byte count widened to 64 bits
 // across its wraps, and the block of the ring it points into.
 uint64_t WidenDevicePosition(uint32_t bytes);

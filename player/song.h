@@ -37,7 +37,14 @@ struct Sample {
   uint8_t LoopMode;       // LoopNone, LoopForward or LoopPingPong
   int8_t RelativeNote;    // semitones added to the note
   uint32_t RepeatEnd;     // forward loops: Data repeats the loop up to here, 0 when only to its end
+  int8_t LoadedFinetune;  // Finetune as the file gave it (effect E5 changes Finetune as it plays)
+  // The loudest value of each PeakStride values of Data (up to RepeatEnd when it is further),
+  // so the channel meters find what a voice played without looking at every value it mixed.
+  uint16_t* Peaks;        // null when Length is 0
+  char Name[23];          // as the module names it, zero-terminated
 };
+
+constexpr uint32_t PeakStride = 256;
 
 // Sample::LoopMode.
 constexpr uint8_t LoopNone = 1;
@@ -68,6 +75,7 @@ struct Instrument {
   uint8_t VolumeType, PanType;                // EnvelopeOn, EnvelopeSustain, EnvelopeLoop
   uint8_t AutoVibratoType, AutoVibratoSweep, AutoVibratoDepth, AutoVibratoRate;
   uint16_t Fadeout;                           // per tick: twice the file's value
+  char Name[23];                              // as the module names it, zero-terminated
 };
 
 // A loaded module with its playback state.
@@ -108,6 +116,8 @@ struct Song {
   int32_t NextOrder;            // -1 for none
   int32_t TimeMs;               // milliseconds of music mixed so far
   int32_t OrderWraps;           // times play went back to the same or an earlier order
+  char Title[21];               // the module's name, zero-terminated
+  char Tracker[21];             // the program that saved it, zero-terminated
 };
 
 // ---- Mixer voices ----

@@ -7,7 +7,10 @@
 
 #include "player/device.h"
 #include "player/lanes.h"
+#include "player/listen.h"
 #include "player/song.h"
+
+struct PlaybackState;
 
 // ---- source.cpp: the five source callbacks and the in-memory sources ----
 
@@ -74,6 +77,11 @@ extern PositionRecord* PositionRing;
 extern int32_t WriteBlock;
 extern std::atomic<int32_t> ReadIndex;  // read by the position queries on the main thread
 extern Channel Channels[MaxChannels];
+extern int32_t AppliedVolume;  // the output volume in percent the last block was scaled to
+extern uint16_t* LevelRing;    // BlockCount x MaxChannels: each block's channel levels
+// Each block's starting state, kept while a song plays on a device, so mutes and volume can be
+// mixed again from a block just ahead of the one playing.
+extern PlaybackState* StateRing;
 
 // The stop handshake: the only data both threads touch while a song plays.
 extern std::atomic<bool> StopRequested;  // main thread asks the mixing thread to end
@@ -100,6 +108,13 @@ int32_t GetTime(const Song* song);
 // Times the heard position has gone back to the same or an earlier order (low 16 bits).
 int32_t GetOrderWraps(const Song* song);
 
+// ---- meters.cpp ----
+
+// Around each block's mixing: where the voices of the first channels stand before, and each
+// channel's loudest value sent to the mix (levels[MaxChannels], 0 past those channels) after.
+void MarkVoices(int32_t channels);
+void MeasureVoices(uint16_t* levels, int32_t channels);
+
 // ---- mixer.cpp ----
 
 extern Voice Voices[NumVoices];  // owned by the mixing thread while a song plays
@@ -113,6 +128,31 @@ extern bool NarrowMix;
 inline bool WidestMix() { return !ReferenceMix && !NarrowMix && WidestLanes(); }
 
 void MixVoices(int32_t firstFrame, int32_t count);
+// Moves every voice on by count frames exactly as MixVoices would, mixing nothing: the sample
+// positions, loop turns and ends a silent run through the song needs.
+void SkipVoices(int32_t count);
+
+// ---- position.cpp: the song's length and position by time, found without mixing ----
+
+// What the mixing thread changes as a song plays: the song's playback fields, the channels,
+// the voices, and the mutes and volume in force. Copied at a row or block start to go back to.
+struct PlaybackState {
+  ::Song Song;
+  Channel Channels[MaxChannels];
+  Voice Voices[NumVoices];
+  uint32_t Mutes;
+  int32_t Volume;
+};
+void SavePlayback(PlaybackState& state, const Song& song);
+void RestorePlayback(const PlaybackState& state, Song& song);
+int32_t FramesToMs(int64_t frames);
+int64_t MsToFrames(int64_t ms);
+// From the start, silently: the song at the start of the row that plays at the given frame,
+// or of the first row of the given order (or, if the first pass never reaches it, the row where
+// the order list wraps). Returns the frame the row starts at; TimeMs holds it in milliseconds.
+int64_t SeekSilently(Song& song, int64_t frame);
+int64_t SeekOrderSilently(Song& song, int32_t order);
+void FadeInVoices();
 
 // ---- rows.cpp, effects.cpp, commit.cpp: the tick engine ----
 
@@ -122,4 +162,8 @@ void StartInstrument(Channel& channel, const Sample& sample);     // rows.cpp
 void RowVolumeColumn(Channel& channel, uint8_t command);          // rows.cpp
 void ProcessTick(Song& song);                                     // effects.cpp
 void CommitChannel(Channel& channel, Sample* sample, Song& song);  // commit.cpp
+// Channels (bit i for channel i) whose voices send nothing to the mix: the mixing thread's copy
+// of what the listener asked for, taken at the start of each block (commit.cpp).
+extern uint32_t AppliedMutes;
+void ApplyMutes(uint32_t mutes);                                  // commit.cpp
 int32_t AmigaPeriod(int32_t note, int32_t finetune);              // commit.cpp

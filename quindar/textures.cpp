@@ -23,9 +23,14 @@ constexpr int StripeSize = 128;
 constexpr int ShadowSize = 4;
 
 // Base colours of the noise textures; the draws add to all three channels.
-constexpr int CorridorBase[3] = {10, 70, 70};   // dark teal
-constexpr int FloorBase[3] = {145, 204, 72};    // light yellow-green
-constexpr int WallBase[3] = {215, 215, 93};     // light yellow
+// A noise texture's base colour, and which channels the texel's draw is added to.
+struct NoiseColour {
+  int Base[3];
+  bool Noisy[3];
+};
+constexpr NoiseColour CorridorColour = {{10, 70, 70}, {false, true, true}};   // dark teal, red kept
+constexpr NoiseColour FloorColour = {{145, 204, 72}, {true, true, true}};     // light yellow-green
+constexpr NoiseColour WallColour = {{215, 215, 93}, {true, true, true}};      // light yellow
 
 // The prompt lines, drawn at desktop pixel positions into the 256 x 256 capture.
 const char PasswordPrompt[] = "C:\\>Please Enter Password: ******";
@@ -61,13 +66,15 @@ GLuint Upload(const Pixels& pixels) {
   return name;
 }
 
-// One draw of R(spread) per texel in buffer order, added to the base colour.
-GLuint UploadNoise(const int base[3], int spread) {
+// One draw of R(spread) per texel in buffer order, added to the base colour's noisy channels.
+GLuint UploadNoise(const NoiseColour& colour, int spread) {
   Pixels pixels(LargeSize, LargeSize);
   for (int y = 0; y < LargeSize; ++y)
     for (int x = 0; x < LargeSize; ++x) {
       const int r = RandomBelow(spread);
-      pixels.Set(x, y, base[0] + r, base[1] + r, base[2] + r);
+      int texel[3];
+      for (int c = 0; c < 3; ++c) texel[c] = colour.Base[c] + (colour.Noisy[c] ? r : 0);
+      pixels.Set(x, y, texel[0], texel[1], texel[2]);
     }
   return Upload(pixels);
 }
@@ -84,7 +91,7 @@ void ResetTextureNames() {
 }
 
 void BuildCorridorTexture() {
-  CorridorTexture = UploadNoise(CorridorBase, 30);
+  CorridorTexture = UploadNoise(CorridorColour, 30);
 }
 
 void BuildScreenTexture() {
@@ -113,7 +120,7 @@ void BuildShadowTexture() {
 }
 
 void BuildFloorTexture() {
-  FloorTexture = UploadNoise(FloorBase, 30);
+  FloorTexture = UploadNoise(FloorColour, 30);
 }
 
 // Column by column; only the frame draws noise, so its sequence is not a per-texel one.
@@ -132,7 +139,7 @@ void BuildWindowWallTexture() {
 }
 
 void BuildWallTexture() {
-  WallTexture = UploadNoise(WallBase, 20);
+  WallTexture = UploadNoise(WallColour, 20);
 }
 
 void BuildStripeTexture() {

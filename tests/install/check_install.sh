@@ -9,7 +9,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for tool in xmrender xmplay democap; do
   [[ -x $prefix/bin/$tool ]] || { echo "$tool is not installed"; exit 1; }
 done
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# lib/pkgconfig, or the multiarch lib/x86_64-linux-gnu/pkgconfig where the system has one.
+pc=$(find "$prefix/lib" -name demos-player.pc)
+[[ -n $pc ]] || { echo "no demos-player.pc in $prefix/lib"; exit 1; }
+export PKG_CONFIG_PATH=${pc%/*}
 for package in demos-player demos-player-offline; do
   define=""
   [[ $package == demos-player ]] && define=-DWITH_DEVICE

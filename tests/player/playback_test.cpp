@@ -2,11 +2,14 @@
 // for sample over several ring wraps, and every start and stop order leaves no thread behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "player/listen.h"
 #include "player/music.h"
 #include "platform/virtual.h"
 #include "player_fixtures.h"
@@ -192,6 +195,45 @@ TEST(SystemDevice, PlaysInRealTimeAndStopsCleanly) {
   EXPECT_TRUE(SongStop(song.get()));
   EXPECT_TRUE(ThreadDone);
   EXPECT_EQ(WaveDevice, nullptr);
+}
+
+
+// One note of a looped constant sample held for the whole song (four orders, 30.7 s): the
+// sound is flat, so any step in it is a click.
+XmModule HeldLevel() {
+  XmSample flat;
+  flat.SixteenBit = true;
+  flat.Data.assign(100, 16000);
+  flat.Loop = XmLoop::Forward;
+  flat.LoopLength = 100;
+  XmPattern p = XmMakePattern(64, 1);
+  XmAt(p, 0, 0) = {XmNote("C-4"), 1, 0, 0, 0};
+  XmModule m = XmSimpleModule(p, {XmSingleSampleInstrument(flat)});
+  m.Orders = {0, 0, 0, 0};
+  return m;
+}
+
+// A seek on the device is heard within a few blocks, and the old sound fades out while the new
+// fades in: the flat level goes on without a step larger than a ramp's.
+TEST_F(Playback, SeekingOnTheDeviceIsHeardSoonAndWithoutAClick) {
+  SongPtr song = LoadXm(HeldLevel());
+  ASSERT_TRUE(SongPlay(song.get()));
+  PlayFor(500);
+  ASSERT_TRUE(SongSeek(song.get(), 10000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the mixing thread's next passes
+  PlayFor(500);
+  EXPECT_GE(GetTime(song.get()), 10000);
+  EXPECT_LE(GetTime(song.get()), 10500);
+  ASSERT_TRUE(SongStop(song.get()));
+  const std::vector<int16_t> played = VirtualAudioRecording();
+  ASSERT_EQ(played.size(), size_t(2 * MixRate));
+  int level = 0, steepest = 0;
+  for (size_t i = 0; i + 2 < played.size(); i += 2) {
+    level = std::max(level, std::abs(int(played[i])));
+    steepest = std::max(steepest, std::abs(played[i + 2] - played[i]));
+  }
+  EXPECT_GT(level, 1000);
+  EXPECT_LE(steepest, 2 * level / 128 + 2) << "level " << level;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "player/listen.h"
 #include "player_fixtures.h"
 
 namespace {
@@ -47,6 +48,39 @@ TEST(Threads, PlayStopFreeAndPlayAgainAThousandTimes) {
     EXPECT_FALSE(MixingThread.joinable());
     ASSERT_EQ(WaveDevice, nullptr);
   }
+}
+
+// A playing song steered from the main thread while a second thread reads the levels and the
+// position: seeks by time and order, mutes and volume mix the ring again on the mixing thread.
+TEST(Threads, SeeksMutesAndVolumeWhileTheSongPlays) {
+  SongPtr song = LoadXm(CyclingSong());
+  ASSERT_TRUE(song);
+  if (!SongPlay(song.get())) GTEST_SKIP() << "no sound device opens here";
+  SetChannelMeters(true);
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> seen{0};
+  std::thread reader([&] {
+    uint16_t levels[MaxChannels];
+    while (!stop) {
+      GetChannelLevels(levels);
+      seen += levels[0] + GetTime(song.get());
+    }
+  });
+  for (int step = 0; step < 200; ++step) {
+    switch (step % 4) {
+      case 0: EXPECT_TRUE(SongSeek(song.get(), step * 37 % 3000)); break;
+      case 1: EXPECT_TRUE(SongSeekOrder(song.get(), step % 3)); break;
+      case 2: SetMutedChannels(uint32_t(step) & 3); break;
+      case 3: SetOutputVolume(50 + step % 100); break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  stop = true;
+  reader.join();
+  EXPECT_TRUE(SongStop(song.get()));
+  SetMutedChannels(0);
+  SetOutputVolume(100);
+  SetChannelMeters(false);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ Texels ReadTexture(GLuint name) {
 }
 
 // Whether a noise texture follows its rule: one draw of R(spread) per texel, in the order
-// given, added to the base colour.
-::testing::AssertionResult FollowsNoiseRule(const Texels& texels, const int base[3], int spread, bool byColumn) {
+// given, added to the base colour, except to red where redKept (the corridor's teal).
+::testing::AssertionResult FollowsNoiseRule(const Texels& texels, const int base[3], int spread, bool byColumn,
+                                            bool redKept = false) {
   for (int outer = 0; outer < texels.Width; ++outer)
     for (int inner = 0; inner < texels.Height; ++inner) {
       const int x = byColumn ? outer : inner, y = byColumn ? inner : outer;
@@ -65,9 +66,9 @@ Texels ReadTexture(GLuint name) {
       }
       const int r = RandomBelow(spread);
       for (int c = 0; c < 3; ++c)
-        if (texel[c] != base[c] + r)
+        if (const int expected = base[c] + (redKept && c == 0 ? 0 : r); texel[c] != expected)
           return ::testing::AssertionFailure() << "texel " << x << "," << y << " channel " << c << " is "
-                                               << int(texel[c]) << ", not " << base[c] + r;
+                                               << int(texel[c]) << ", not " << expected;
     }
   return ::testing::AssertionSuccess();
 }
@@ -105,7 +106,7 @@ TEST_F(OnDemoWindow, NoiseTexturesDrawInTheirOrderFromTheOneGenerator) {
   SeedRandomGenerator(Seed);
   const int corridor[3] = {10, 70, 70}, floor[3] = {145, 204, 72}, windowFrame[3] = {225, 225, 93},
             wall[3] = {215, 215, 93};
-  EXPECT_TRUE(FollowsNoiseRule(ReadTexture(CorridorTexture), corridor, 30, false));
+  EXPECT_TRUE(FollowsNoiseRule(ReadTexture(CorridorTexture), corridor, 30, false, true));
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(FloorTexture), floor, 30, false));
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(WindowWallTexture), windowFrame, 20, true));
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(WallTexture), wall, 20, false));

@@ -152,16 +152,13 @@ void WriteTitledTone(const std::string& path, const char* title, bool brief) {
   ASSERT_TRUE(XmWriteFile(module, path));
 }
 
-// The titles of the songs played, in order: each song's status line ends with a line feed,
-// and its first redraw starts with the title.
+// The titles of the songs played, in order, from the header each one starts with.
 std::vector<std::string> SongsPlayed(const std::string& output) {
   std::vector<std::string> titles;
-  size_t at = 0;
-  for (size_t end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
-    std::string line = output.substr(at, end - at);
-    size_t start = line.find("\033[K");
-    if (start == std::string::npos) continue;
-    titles.push_back(line.substr(start + 3, line.find("  order", start) - start - 3));
+  const std::string label = "title:       ";
+  for (size_t at = 0; (at = output.find("\n" + label, at)) != std::string::npos; ++at) {
+    const size_t start = at + 1 + label.size();
+    titles.push_back(output.substr(start, output.find('\n', start) - start));
   }
   return titles;
 }
@@ -214,7 +211,42 @@ TEST_F(Tools, XmplayKeysMoveBetweenSongsPauseAndQuit) {
     EXPECT_EQ(result.Status, 0) << c.keys;
     EXPECT_EQ(SongsPlayed(result.Output), c.songs) << "keys '" << c.keys << "'\n" << result.Output;
     EXPECT_EQ(result.Output.find("[paused]") != std::string::npos, c.paused) << c.keys;
+    // Not on a terminal: plain lines, no control codes.
+    EXPECT_EQ(result.Output.find('\033'), std::string::npos) << c.keys;
+    EXPECT_EQ(result.Output.find('\r'), std::string::npos) << c.keys;
   }
+}
+
+TEST_F(Tools, XmplayInfoPrintsTheHeaderAndTheNames) {
+  XmSample low = XmSineWave(), high = XmSquareWave();
+  low.Name = "low sine";
+  high.Name = "high square";
+  XmInstrument both;
+  both.Name = "two samples";
+  both.Samples = {low, high};
+  XmPattern pattern = XmMakePattern(16, 3);
+  XmModule module = XmSimpleModule(pattern, {both, XmSingleSampleInstrument(XmSineWave(), "alone")});
+  module.Name = "named things";
+  module.Tracker = "FastTracker v2.00";
+  module.Speed = 3;
+  module.Orders = {0, 0, 0};
+  ASSERT_TRUE(XmWriteFile(module, Path("named.xm")));
+  CommandResult result = RunTool(Tool("xmplay") + " --info " + Path("named.xm"), false);
+  EXPECT_EQ(result.Status, 0);
+  // Three orders of 16 rows at speed 3, 882 frames a tick: 2.88 s.
+  EXPECT_EQ(result.Output, "file:        " + Path("named.xm") +
+                               "\n"
+                               "title:       named things\n"
+                               "tracker:     FastTracker v2.00\n"
+                               "channels:    3\n"
+                               "patterns:    1\n"
+                               "instruments: 2\n"
+                               "length:      0:02 (3 orders)\n"
+                               "instrument   1: two samples\n"
+                               "    sample  1: low sine\n"
+                               "    sample  2: high square\n"
+                               "instrument   2: alone\n"
+                               "    sample  1: sine\n");
 }
 
 }  // namespace

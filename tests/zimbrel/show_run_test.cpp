@@ -158,6 +158,60 @@ TEST(ZimbrelShow, AStallClearsThePictureAndAdvancesTheSecondsByOne) {
   EXPECT_LT(run.LitAfter, run.LitBefore * 3 / 4) << run.LitBefore << " " << run.LitAfter;
 }
 
+// Every presented frame's Seconds in a run at 30 ms a frame that stalls once, for stallNs, at
+// the first frame where Seconds reaches 3 (so the second has just begun).
+struct SecondsRun {
+  int64_t StallNs = 0;
+  int64_t StallFrame = -1;
+  std::vector<int32_t> Seconds;
+};
+
+SecondsRun RunWithStall(int64_t stallNs) {
+  SecondsRun run;
+  run.StallNs = stallNs;
+  VirtualSettings settings{};
+  settings.frameStepNs = 30000000;
+  settings.timeLimitNs = 12 * NsPerSecond;
+  settings.user = &run;
+  settings.onSwap = [](const SwapInfo& info, void* user) {
+    SecondsRun& state = *static_cast<SecondsRun*>(user);
+    state.Seconds.push_back(Demo.Seconds);
+    if (state.StallFrame < 0 && Demo.Seconds == 3) {
+      state.StallFrame = info.frame;
+      VirtualClockAdvance(state.StallNs);
+    }
+  };
+  VirtualModeEnable(settings);
+  ZimbrelEntry();
+  VirtualModeDisable();
+  return run;
+}
+
+// The second of more than one second is counted and its excess dropped: a long stall moves
+// Seconds on by one only, and after a short one the next second is a whole second away.
+TEST(ZimbrelShow, AStallCountsOneSecondAndDropsTheRest) {
+  const SecondsRun longStall = RunWithStall(5 * NsPerSecond);
+  ASSERT_GE(longStall.StallFrame, 0);
+  const size_t after = static_cast<size_t>(longStall.StallFrame) + 1;
+  ASSERT_GT(longStall.Seconds.size(), after + 30);
+  EXPECT_EQ(longStall.Seconds[after], 4);  // carried, the five seconds would count one a frame
+  EXPECT_EQ(longStall.Seconds[after + 30], 4);
+
+  // 1.5 s of stall on a second just begun: the frame after it counts second 4, then 34 frames
+  // of 30 ms (the first sum past one second) make second 5; carried, the half second left over
+  // would make it 17 frames.
+  const SecondsRun shortStall = RunWithStall(1500000000);
+  ASSERT_GE(shortStall.StallFrame, 0);
+  const size_t next = static_cast<size_t>(shortStall.StallFrame) + 1;
+  ASSERT_GT(shortStall.Seconds.size(), next + 34 * 3);
+  EXPECT_EQ(shortStall.Seconds[next], 4);
+  EXPECT_EQ(shortStall.Seconds[next + 33], 4);
+  EXPECT_EQ(shortStall.Seconds[next + 34], 5);
+  // A few seconds on the timeline still keeps that beat.
+  EXPECT_EQ(shortStall.Seconds[next + 34 * 3 - 1], 6);
+  EXPECT_EQ(shortStall.Seconds[next + 34 * 3], 7);
+}
+
 struct ModeRun {
   bool FullScreen = false;
   int32_t Width = 0, Height = 0;
