@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int AtlasSize = 1024;
+// Room for the largest font a show makes (Engine keeps a block of 256-pixel glyphs) beside the
+// small ones; 4 MB of alpha.
+constexpr int AtlasSize = 2048;
 
 void MakeAtlas(FixedContext& c) {
   es.GenTextures(1, &c.atlas);
