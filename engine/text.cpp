@@ -4,8 +4,10 @@
 
 #include <cstring>
 
-#include "defs.h"
 #include "platform/font.h"
+#include "state.h"
+
+namespace engine {
 
 GLuint LargeFontBase = 0;
 GLuint SmallFontBase = 0;
@@ -68,3 +70,5 @@ void CreateFontLists() {
   LargeFontBase = BuildFontBlock(256, 128);
   SmallFontBase = BuildFontBlock(32, 16);
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <cstdint>
 
+namespace engine {
+
 // First list of each 96-list block; list base + c - 32 draws character c.
 extern GLuint LargeFontBase;
 extern GLuint SmallFontBase;
@@ -17,3 +19,5 @@ void CallTextLists(const char* text, GLuint base);
 // Draws one line at (x, y) in 1024 x 768 window pixels, origin bottom left, white or black,
 // and leaves depth testing, lighting and 2D texturing enabled.
 void PrintText(int32_t x, int32_t y, const char* text, bool white, GLuint base);
+
+}  // namespace engine

@@ -8,13 +8,16 @@
 #include <thread>
 
 #include "platform/internal.h"
-#include "platform/virtual.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 const SteadyClock::time_point startPoint = SteadyClock::now();
+
+// Set while virtual mode holds the clock, with the step a sleep takes in its place.
+std::atomic<bool> virtualOn{false};
+void (*virtualAdvance)(int64_t ns) = nullptr;
 
 std::atomic<int64_t> virtualNs{0};
 std::atomic<uint32_t> virtualStartTicks{0};
@@ -26,7 +29,14 @@ int64_t RealNowNs() {
 
 }  // namespace
 
-int64_t ClockNowNs() { return VirtualModeOn() ? virtualNs.load(std::memory_order_acquire) : RealNowNs(); }
+void ClockUseVirtual(void (*advance)(int64_t ns)) {
+  virtualAdvance = advance;
+  virtualOn.store(advance != nullptr);
+}
+
+bool ClockIsVirtual() { return virtualOn.load(std::memory_order_relaxed); }
+
+int64_t ClockNowNs() { return ClockIsVirtual() ? virtualNs.load(std::memory_order_acquire) : RealNowNs(); }
 
 void VirtualClockSet(int64_t ns) { virtualNs.store(ns, std::memory_order_release); }
 
@@ -41,7 +51,7 @@ int64_t ClockCounter() { return ClockNowNs(); }
 int64_t ClockFrequency() { return 1000000000; }
 
 uint32_t ClockTicks() {
-  if (VirtualModeOn()) return virtualStartTicks.load() + static_cast<uint32_t>(virtualNs.load() / 1000000);
+  if (ClockIsVirtual()) return virtualStartTicks.load() + static_cast<uint32_t>(virtualNs.load() / 1000000);
   // The real tick count runs from boot, as the monotonic clock does.
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -50,7 +60,7 @@ uint32_t ClockTicks() {
 
 LocalTime ClockLocalTime() {
   int64_t msOfDay = 0;
-  if (VirtualModeOn()) {
+  if (ClockIsVirtual()) {
     msOfDay = (virtualStartTimeOfDayMs.load() + virtualNs.load() / 1000000) % 86400000;
   } else {
     const auto now = std::chrono::system_clock::now();
@@ -66,8 +76,8 @@ LocalTime ClockLocalTime() {
 }
 
 void ClockSleep(uint32_t ms) {
-  if (VirtualModeOn()) {
-    VirtualClockAdvance(static_cast<int64_t>(ms) * 1000000);
+  if (ClockIsVirtual()) {
+    virtualAdvance(static_cast<int64_t>(ms) * 1000000);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));

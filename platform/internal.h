@@ -61,6 +61,14 @@ void VirtualClockSet(int64_t ns);
 // Restarts the virtual clock at 0 with the tick count and time of day it reads there.
 void VirtualClockStart(uint32_t startTicks, uint32_t startTimeOfDayMs);
 
+// Virtual mode's hold on the clock: with an advance step the clock reads the virtual time and
+// ClockSleep calls the step instead of waiting; with null it is the real clock again. The
+// clock keeps the choice, so it needs nothing of virtual mode's own file. Main thread.
+void ClockUseVirtual(void (*advance)(int64_t ns));
+
+// Whether the clock reads the virtual time: what VirtualModeOn answers. Any thread.
+bool ClockIsVirtual();
+
 // Clears the virtual sound devices' recording and says whether to record from now on.
 // Main thread.
 void VirtualAudioReset(bool record);

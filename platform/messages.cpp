@@ -69,22 +69,12 @@ bool MessagePeek(Message* message) {
   return false;
 }
 
-intptr_t MessageDispatch(const Message& message) {
-  if (message.type == MessageQuit || !message.window) return 0;
-  return MessageSend(message.window, message.type, message.wParam, message.lParam);
-}
-
 void MessagePost(Window* window, uint32_t type, uintptr_t wParam, intptr_t lParam) {
   queue.push_back(Message{window, type, wParam, lParam});
 }
 
 void MessagePostQuit(int exitCode) {
   queue.push_back(Message{nullptr, MessageQuit, static_cast<uintptr_t>(exitCode), 0});
-}
-
-intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
-  if (message == MessageClose) WindowDestroy(window);
-  return 0;
 }
 
 void TimerSet(Window* window, uintptr_t id, uint32_t intervalMs) {

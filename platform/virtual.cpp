@@ -3,7 +3,6 @@
 #include "platform/screen.h"
 #include "platform/virtual.h"
 
-#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -22,7 +21,6 @@ struct VirtualState {
   int64_t stepCarry = 0;         // framesPerSecond: nanosecond fractions owed, in 1/N ns
 };
 
-std::atomic<bool> virtualOn{false};
 VirtualState state;
 
 int64_t FrameStepNs() {
@@ -72,12 +70,12 @@ void VirtualModeEnable(const VirtualSettings& settings) {
   state.captureDone.assign(settings.captureCount, false);
   VirtualClockStart(settings.startTicks, settings.startTimeOfDayMs);
   VirtualAudioReset(settings.recordAudio);
-  virtualOn.store(true);
+  ClockUseVirtual(VirtualClockAdvance);
 }
 
-void VirtualModeDisable() { virtualOn.store(false); }
+void VirtualModeDisable() { ClockUseVirtual(nullptr); }
 
-bool VirtualModeOn() { return virtualOn.load(std::memory_order_relaxed); }
+bool VirtualModeOn() { return ClockIsVirtual(); }
 
 VirtualReport VirtualModeReport() {
   VirtualReport report = state.report;

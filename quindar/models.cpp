@@ -7,9 +7,11 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "DGlut.h"
+#include "solid_cube.h"
 #include "spine.h"
 #include "textures.h"
+
+namespace quindar {
 
 namespace {
 
@@ -346,3 +348,5 @@ void DrawOffice() {
   DrawQuad(Ceiling);
   glDisable(GL_TEXTURE_2D);
 }
+
+}  // namespace quindar

@@ -3,6 +3,8 @@
 #pragma once
 #include <GL/gl.h>
 
+namespace quindar {
+
 // The corridor segment's list has a fixed name; the first glyph list usually has it too,
 // and no text is drawn between the segment's compiling and the font's rebuild.
 constexpr GLuint CorridorList = 1;
@@ -29,3 +31,5 @@ void DrawChair();
 void DrawDesk();
 void DrawMonitor();
 void DrawOffice();
+
+}  // namespace quindar

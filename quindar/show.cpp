@@ -12,6 +12,8 @@
 #include "text.h"
 #include "textures.h"
 
+namespace quindar {
+
 bool ClosingFontBuilt = false;
 
 namespace {
@@ -161,7 +163,7 @@ Camera ApproachCamera(int64_t tick) {
   return Camera{{d, 0, d}, {0, 1, 0}, {0, 1, 0}};
 }
 
-void ResetFontSwitch() { ClosingFontBuilt = false; }
+void ResetShowState() { ClosingFontBuilt = false; }
 
 void DrawShow() {
   const int64_t tick = ShowTicks;
@@ -176,3 +178,5 @@ void DrawShow() {
   if (tick >= FontSwitchTick && !ClosingFontBuilt) SwitchToClosingFont();
   if (scene == Scene::ClosingText) DrawClosingText(tick);
 }
+
+}  // namespace quindar

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quindar {
+
 // What a tick of the show clock shows. Blank frames show only the cleared screen.
 enum class Scene : uint8_t { Blank, CorridorFlight, Street, OfficeOrbit, OfficeApproach, ClosingText };
 
@@ -42,8 +44,10 @@ extern const ClosingLine ClosingLines[ClosingLineCount];
 // Whether the closing font has been built in this run.
 extern bool ClosingFontBuilt;
 
-// A fresh run builds the closing font again.
-void ResetFontSwitch();
+// Puts this unit's state back as a fresh process has it: a new run builds the closing font again.
+void ResetShowState();
 
 // Draws what the current tick calls for, after DrawFrame has cleared the buffers.
 void DrawShow();
+
+}  // namespace quindar

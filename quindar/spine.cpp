@@ -2,6 +2,7 @@
 // the polling loop, the window procedure with the tick clock, and the three loading frames.
 #include "spine.h"
 
+#include "entry.h"
 #include "models.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -11,10 +12,12 @@
 #include "text.h"
 #include "textures.h"
 
+namespace quindar {
+
 Window* WindowHandle = nullptr;
 Window* DeviceContext = nullptr;
 GlContext* RenderContext = nullptr;
-bool KeysDown[256] = {};
+bool KeyDown[256] = {};
 uint8_t LoadProgress = 0;
 int64_t ShowTicks = 0;
 GLUquadric* Quadric = nullptr;
@@ -79,13 +82,13 @@ void ResetDemoState() {
   WindowHandle = nullptr;
   DeviceContext = nullptr;
   RenderContext = nullptr;
-  for (bool& key : KeysDown) key = false;
+  for (bool& key : KeyDown) key = false;
   LoadProgress = 0;
   ShowTicks = 0;
   ClassRegistered = false;
   ResetTextureNames();
   FontBase = 0;
-  ResetFontSwitch();
+  ResetShowState();
 }
 
 // The steps of the loading frames, tested in this order so that each sees the marker an
@@ -132,9 +135,9 @@ void DropStaleMessages() {
 
 }  // namespace
 
-void SeedRandomGenerator(uint32_t seed) { RandomState = seed; }
+void SeedRandom(uint32_t seed) { RandomState = seed; }
 
-int32_t RandomBelow(int32_t n) {
+int32_t Random(int32_t n) {
   RandomState = RandomState * 134775813u + 1;
   return static_cast<int32_t>((static_cast<uint64_t>(RandomState) * static_cast<uint32_t>(n)) >> 32);
 }
@@ -206,7 +209,7 @@ void SetupGL() {
   LoadProgress = 0;
   ShowTicks = 0;
   const LocalTime now = ClockLocalTime();
-  SeedRandomGenerator(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond));
+  SeedRandom(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 1000 + now.millisecond));
   glClearColor(0, 0, 0, 0);
   glShadeModel(GL_SMOOTH);
   glClearDepth(1.0);
@@ -246,7 +249,7 @@ intptr_t DemoWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
       return 0;
     case MessageKeyDown:
     case MessageKeyUp:
-      if (wParam < 256) KeysDown[wParam] = message == MessageKeyDown;
+      if (wParam < 256) KeyDown[wParam] = message == MessageKeyDown;
       return 0;
     case MessageTimer:
       if (wParam == ShowTimerId) ++ShowTicks;
@@ -283,7 +286,7 @@ int32_t RunDemo() {
     }
     DrawFrame();
     WindowSwap(DeviceContext);
-    done = KeysDown[KeyEscape] || ShowIsOver(ShowTicks);
+    done = KeyDown[KeyEscape] || ShowIsOver(ShowTicks);
   }
   CloseDemoWindow(true);
   return static_cast<int32_t>(message.wParam);
@@ -295,3 +298,5 @@ int QuindarEntry() {
   DropStaleMessages();
   return 0;
 }
+
+}  // namespace quindar

@@ -8,6 +8,8 @@
 
 #include "platform/window.h"
 
+namespace quindar {
+
 // The display mode the show asks for, and the show timer.
 constexpr int32_t ScreenWidth = 1024;
 constexpr int32_t ScreenHeight = 768;
@@ -18,16 +20,12 @@ constexpr uint32_t ShowTimerPeriodMs = 20;
 extern Window* WindowHandle;     // the demo window; null when there is none
 extern Window* DeviceContext;    // what swaps and captures go through: the window itself here
 extern GlContext* RenderContext; // the one rendering context
-// By virtual-key code, from key-down to key-up. Plural, as the platform names the down-arrow
-// key KeyDown.
-extern bool KeysDown[256];
+// By virtual-key code, from key-down to key-up. Inside the namespace it hides the platform's
+// down-arrow code of the same name, which is ::KeyDown here.
+extern bool KeyDown[256];
 extern uint8_t LoadProgress;     // 0, 40, 90, then 100 once loading is done
 extern int64_t ShowTicks;        // timer messages since the music started
 extern GLUquadric* Quadric;      // filled, smooth normals, no texture coordinates; never freed
-
-// The process entry's work, from the initial state every time, so a tool or a test may run
-// the show more than once in one process. Returns the exit code, always 0.
-int QuindarEntry();
 
 // The whole run: open, loop, close. Returns the wParam of the last message taken.
 int32_t RunDemo();
@@ -51,5 +49,7 @@ intptr_t DemoWindowProc(Window* window, uint32_t message, uintptr_t wParam, intp
 void DrawFrame();
 
 // The program's one pseudo-random generator, seeded once from the time of day.
-void SeedRandomGenerator(uint32_t seed);
-int32_t RandomBelow(int32_t n);  // uniform in [0, n)
+void SeedRandom(uint32_t seed);
+int32_t Random(int32_t n);  // uniform in [0, n)
+
+}  // namespace quindar

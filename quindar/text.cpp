@@ -7,6 +7,8 @@
 #include "platform/font.h"
 #include "platform/window.h"
 
+namespace quindar {
+
 GLuint FontBase = 0;
 
 namespace {
@@ -54,3 +56,5 @@ void PrintAt(int32_t x, int32_t y, const char* text) {
   glPopMatrix();
   glPopAttrib();
 }
+
+}  // namespace quindar

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quindar {
+
 extern GLuint FontBase;  // list of code 32; code c is list FontBase + c - 32
 
 constexpr uint32_t FontFirstCode = 32;
@@ -19,3 +21,5 @@ void DeleteTextFont();
 // Draws the text with its first glyph's origin at (x, y) on the desktop, in the current
 // colour (lighting off) and whatever lighting and texturing the caller left on.
 void PrintAt(int32_t x, int32_t y, const char* text);
+
+}  // namespace quindar

@@ -8,6 +8,8 @@
 #include "spine.h"
 #include "text.h"
 
+namespace quindar {
+
 GLuint CorridorTexture = 0;
 GLuint ScreenTexture = 0;
 GLuint ShadowTexture = 0;
@@ -71,7 +73,7 @@ GLuint UploadNoise(const NoiseColour& colour, int spread) {
   Pixels pixels(LargeSize, LargeSize);
   for (int y = 0; y < LargeSize; ++y)
     for (int x = 0; x < LargeSize; ++x) {
-      const int r = RandomBelow(spread);
+      const int r = Random(spread);
       int texel[3];
       for (int c = 0; c < 3; ++c) texel[c] = colour.Base[c] + (colour.Noisy[c] ? r : 0);
       pixels.Set(x, y, texel[0], texel[1], texel[2]);
@@ -131,7 +133,7 @@ void BuildWindowWallTexture() {
       if (InWindow(x, y)) {
         pixels.Set(x, y, 1, 1, 1);
       } else {
-        const int r = RandomBelow(20);
+        const int r = Random(20);
         pixels.Set(x, y, 225 + r, 225 + r, 93 + r);
       }
     }
@@ -160,3 +162,5 @@ void BuildTextures() {
   BuildWallTexture();
   BuildStripeTexture();
 }
+
+}  // namespace quindar

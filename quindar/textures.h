@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace quindar {
+
 extern GLuint CorridorTexture;    // 256 x 256 dark teal noise: the corridor segments
 extern GLuint ScreenTexture;      // 256 x 256 capture of the prompt lines: the monitor
 extern GLuint ShadowTexture;      // 4 x 4 grey: office shadows and the street's road
@@ -33,3 +35,5 @@ void BuildStripeTexture();
 // The window in the window wall: black texels from 64 to 192 in both directions.
 constexpr int WindowFirstTexel = 64;
 constexpr int WindowLastTexel = 192;
+
+}  // namespace quindar

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Init.h"
+#include "engine/entry.h"
 #include "platform/virtual.h"
 
 namespace {
@@ -20,7 +20,7 @@ struct Show {
 
 // Five frames a second: the timeline keeps its times, the run stays short.
 const Show Shows[] = {
-    {"Engine", EngineEntry, Second / 5},
+    {"Engine", engine::EngineEntry, Second / 5},
 };
 
 class NoSoundDevice : public testing::TestWithParam<Show> {};

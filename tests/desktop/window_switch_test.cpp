@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Init.h"
+#include "engine/entry.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"
 #include "platform/window.h"
-#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/entry.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Show {
 };
 
 const Show Shows[] = {
-    {"Engine", EngineEntry, 1024, 768},
+    {"Engine", engine::EngineEntry, 1024, 768},
     {"zimbrel", zimbrel::ZimbrelEntry, 800, 600},
 };
 

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Init.h"
-#include "engine/MainEngine.h"
-#include "engine/SysUtilsEx.h"
-#include "engine/defs.h"
+#include "engine/numbers.h"
+#include "engine/show.h"
+#include "engine/spine.h"
+#include "engine/state.h"
+
+using namespace engine;
 
 namespace {
 

@@ -8,15 +8,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Init.h"
-#include "engine/MainEngine.h"
-#include "engine/defs.h"
-#include "tests/short_run.h"
+#include "engine/entry.h"
+#include "engine/show.h"
+#include "engine/spine.h"
+#include "engine/state.h"
+#include "engine/text.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"
 #include "player/device.h"
-#include "engine/text.h"
+#include "tests/short_run.h"
+
+using namespace engine;
 
 namespace {
 

@@ -2,10 +2,12 @@
 // moments kept at full size.
 #include <string>
 
-#include "engine/Init.h"
-#include "engine/MainEngine.h"
-#include "engine/defs.h"
+#include "engine/entry.h"
+#include "engine/show.h"
+#include "engine/state.h"
 #include "show_run.h"
+
+using namespace engine;
 
 namespace {
 

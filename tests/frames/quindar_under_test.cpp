@@ -2,9 +2,12 @@
 // moments kept at full size.
 #include <string>
 
+#include "quindar/entry.h"
 #include "quindar/show.h"
 #include "quindar/spine.h"
 #include "show_run.h"
+
+using namespace quindar;
 
 namespace {
 

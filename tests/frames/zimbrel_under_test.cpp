@@ -3,8 +3,9 @@
 #include <string>
 
 #include "show_run.h"
-#include "zimbrel/all_frame.h"
-#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/entry.h"
+#include "zimbrel/show.h"
+#include "zimbrel/window_frame.h"
 
 namespace {
 

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "quindar/DGlut.h"
-#include "quindar/models.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
+#include "quindar/models.h"
+#include "quindar/solid_cube.h"
 #include "quindar/spine.h"
 #include "quindar/text.h"
 #include "quindar/textures.h"
+
+using namespace quindar;
 
 namespace {
 
@@ -64,7 +66,7 @@ Texels ReadTexture(GLuint name) {
           return ::testing::AssertionFailure() << "window texel " << x << "," << y << " is not (1, 1, 1)";
         continue;
       }
-      const int r = RandomBelow(spread);
+      const int r = Random(spread);
       for (int c = 0; c < 3; ++c)
         if (const int expected = base[c] + (redKept && c == 0 ? 0 : r); texel[c] != expected)
           return ::testing::AssertionFailure() << "texel " << x << "," << y << " channel " << c << " is "
@@ -97,13 +99,13 @@ TEST_F(OnDemoWindow, TexturesHaveTheirSizesAndLeaveTexturingOff) {
 }
 
 TEST_F(OnDemoWindow, NoiseTexturesDrawInTheirOrderFromTheOneGenerator) {
-  SeedRandomGenerator(Seed);
+  SeedRandom(Seed);
   BuildCorridorTexture();
   BuildTextures();
-  const int32_t nextAfterBuilding = RandomBelow(1 << 30);
+  const int32_t nextAfterBuilding = Random(1 << 30);
 
   // The same draws again, texture by texture in the order they were made.
-  SeedRandomGenerator(Seed);
+  SeedRandom(Seed);
   const int corridor[3] = {10, 70, 70}, floor[3] = {145, 204, 72}, windowFrame[3] = {225, 225, 93},
             wall[3] = {215, 215, 93};
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(CorridorTexture), corridor, 30, false, true));
@@ -111,16 +113,16 @@ TEST_F(OnDemoWindow, NoiseTexturesDrawInTheirOrderFromTheOneGenerator) {
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(WindowWallTexture), windowFrame, 20, true));
   EXPECT_TRUE(FollowsNoiseRule(ReadTexture(WallTexture), wall, 20, false));
   // Nothing else drew: 65,536 + 65,536 + (65,536 - 129 x 129) + 65,536 draws in all.
-  EXPECT_EQ(RandomBelow(1 << 30), nextAfterBuilding);
+  EXPECT_EQ(Random(1 << 30), nextAfterBuilding);
 }
 
 TEST_F(OnDemoWindow, WindowWallDrawsOnlyForItsFrame) {
-  SeedRandomGenerator(Seed);
+  SeedRandom(Seed);
   BuildWindowWallTexture();
-  const int32_t next = RandomBelow(1 << 30);
-  SeedRandomGenerator(Seed);
-  for (int i = 0; i < 256 * 256 - 129 * 129; ++i) RandomBelow(20);
-  EXPECT_EQ(RandomBelow(1 << 30), next);
+  const int32_t next = Random(1 << 30);
+  SeedRandom(Seed);
+  for (int i = 0; i < 256 * 256 - 129 * 129; ++i) Random(20);
+  EXPECT_EQ(Random(1 << 30), next);
 }
 
 TEST_F(OnDemoWindow, ShadowAndStripesAreFixedGreys) {

@@ -8,6 +8,8 @@
 #include "platform/font.h"
 #include "quindar/show.h"
 
+using namespace quindar;
+
 namespace {
 
 struct SceneCase {

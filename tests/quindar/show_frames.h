@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"
+#include "quindar/entry.h"
 #include "quindar/show.h"
 #include "quindar/spine.h"
 #include "tests/short_run.h"
@@ -29,7 +30,8 @@ struct Frame {
   bool Taken() const { return !Rgba.empty(); }
   // The pixel at window coordinates with the origin at the bottom left.
   Rgb At(int x, int y) const {
-    const uint8_t* p = &Rgba[(static_cast<size_t>(ScreenHeight - 1 - y) * ScreenWidth + x) * 4];
+    const size_t row = static_cast<size_t>(quindar::ScreenHeight - 1 - y);
+    const uint8_t* p = &Rgba[(row * quindar::ScreenWidth + x) * 4];
     return {p[0], p[1], p[2]};
   }
   template <typename Test>
@@ -53,8 +55,8 @@ struct Band {
 
 inline Band CyanBand(const Frame& frame, int y0, int y1) {
   Band band;
-  for (int y = std::max(0, y0); y < std::min(ScreenHeight, y1); ++y)
-    for (int x = 0; x < ScreenWidth; ++x) {
+  for (int y = std::max(0, y0); y < std::min(quindar::ScreenHeight, y1); ++y)
+    for (int x = 0; x < quindar::ScreenWidth; ++x) {
       if (!IsCyan(frame.At(x, y))) continue;
       if (band.Lowest < 0) band.Lowest = y;
       band.Highest = y;
@@ -78,23 +80,23 @@ struct ShowRun {
 
 inline void RecordFrame(const SwapInfo& info, void* user) {
   ShowRun& run = *static_cast<ShowRun*>(user);
-  run.FrameTicks.push_back(ShowTicks);
+  run.FrameTicks.push_back(quindar::ShowTicks);
   Frame* frame = nullptr;
   if (info.frame < 3) {
     frame = &run.Loading[static_cast<size_t>(info.frame)];
-  } else if (LoadProgress == 100) {
+  } else if (quindar::LoadProgress == 100) {
     for (size_t i = 0; i < run.Wanted.size(); ++i)
-      if (run.Wanted[i] == ShowTicks && !run.Shown[i].Taken()) frame = &run.Shown[i];
+      if (run.Wanted[i] == quindar::ShowTicks && !run.Shown[i].Taken()) frame = &run.Shown[i];
   }
   if (frame != nullptr) {
     int width = 0, height = 0;
     ScreenRead(info.window, &frame->Rgba, &width, &height);
-    frame->Tick = ShowTicks;
-    frame->Progress = LoadProgress;
+    frame->Tick = quindar::ShowTicks;
+    frame->Progress = quindar::LoadProgress;
   }
   // A second timer message before the next frame: the count passes this tick + 1 unseen.
-  if (info.frame >= 3 && std::find(run.SkipAfter.begin(), run.SkipAfter.end(), ShowTicks) != run.SkipAfter.end())
-    MessagePost(info.window, MessageTimer, ShowTimerId, 0);
+  const bool skip = std::find(run.SkipAfter.begin(), run.SkipAfter.end(), quindar::ShowTicks) != run.SkipAfter.end();
+  if (info.frame >= 3 && skip) MessagePost(info.window, MessageTimer, quindar::ShowTimerId, 0);
 }
 
 inline void RunWholeShow(ShowRun* run) {
@@ -107,9 +109,9 @@ inline void RunWholeShow(ShowRun* run) {
   settings.user = run;
   settings.recordAudio = true;
   VirtualModeEnable(settings);
-  QuindarEntry();
+  quindar::QuindarEntry();
   run->Report = VirtualModeReport();
   run->AudioSilent = RecordingIsSilent();
-  run->ClosingFontBuiltAtEnd = ClosingFontBuilt;
+  run->ClosingFontBuiltAtEnd = quindar::ClosingFontBuilt;
   VirtualModeDisable();
 }

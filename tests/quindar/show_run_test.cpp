@@ -11,6 +11,8 @@
 #include "show_frames.h"
 #include "quindar/text.h"
 
+using namespace quindar;
+
 namespace {
 
 // The ticks the checks look at, in this order.

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/Init.h"
-#include "platform/resources.h"
-#include "silent_run.h"
-#include "quindar/spine.h"
 #include "assets/xmwriter.h"
+#include "engine/entry.h"
+#include "platform/resources.h"
+#include "quindar/entry.h"
+#include "silent_run.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ struct Show {
 };
 
 const Show Shows[] = {
-    {"Engine", EngineEntry, "TITLE", Second / 10, 200 * Second},
-    {"quindar", QuindarEntry, "MAINMUSIC", Second / 50, 200 * Second},
+    {"Engine", engine::EngineEntry, "TITLE", Second / 10, 200 * Second},
+    {"quindar", quindar::QuindarEntry, "MAINMUSIC", Second / 50, 200 * Second},
 };
 
 struct Case {

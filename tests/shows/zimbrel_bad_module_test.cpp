@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "silent_run.h"
-#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/entry.h"
 
 namespace {
 

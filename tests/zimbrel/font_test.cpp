@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "zimbrel/all_font.h"
-#include "zimbrel/all_wire.h"
 #include "platform/platform.h"
+#include "zimbrel/dot_matrix_font.h"
+#include "zimbrel/wire_primitives.h"
 
 using namespace zimbrel;
 

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "zimbrel/all_frame.h"
-#include "zimbrel/all_random.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"
 #include "player/device.h"
-#include "zimbrel/zimbrel_scenes.h"
-#include "zimbrel/zimbrel_show.h"
 #include "tests/short_run.h"
+#include "zimbrel/entry.h"
+#include "zimbrel/random.h"
+#include "zimbrel/scenes.h"
+#include "zimbrel/show.h"
+#include "zimbrel/window_frame.h"
 
 using namespace zimbrel;
 

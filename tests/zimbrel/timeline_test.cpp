@@ -7,11 +7,11 @@
 #include <deque>
 #include <string>
 
-#include "zimbrel/all_frame.h"
-#include "zimbrel/all_random.h"
-#include "zimbrel/zimbrel_scenes.h"
-#include "zimbrel/zimbrel_show.h"
-#include "zimbrel/zimbrel_texts.h"
+#include "zimbrel/random.h"
+#include "zimbrel/scenes.h"
+#include "zimbrel/show.h"
+#include "zimbrel/texts.h"
+#include "zimbrel/window_frame.h"
 
 using namespace zimbrel;
 

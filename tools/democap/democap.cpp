@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "democap.h"
-#include "engine/Init.h"
+#include "engine/entry.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
-#include "quindar/spine.h"
+#include "quindar/entry.h"
 #include "sheet.h"
 #include "tools/common/toolkit.h"
 #include "video.h"
-#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/entry.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ constexpr const char* Tool = "democap";
 
 // The programs democap can run: each links its show library and names its entry here.
 constexpr Program Programs[] = {
-    {"Engine", EngineEntry, 93.7},
+    {"Engine", engine::EngineEntry, 93.7},
     {"zimbrel", zimbrel::ZimbrelEntry, 243.3},
-    {"quindar", QuindarEntry, 69.6},
+    {"quindar", quindar::QuindarEntry, 69.6},
 };
 
 const char* const Usage =

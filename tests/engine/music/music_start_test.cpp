@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Init.h"
+#include "engine/entry.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "platform/virtual.h"
@@ -45,7 +45,7 @@ TEST(EngineMusic, StartsWithTheFirstFrame) {
     if (info.frame == 60) MessagePost(info.window, MessageKeyDown, KeyEscape, 0);
   };
   VirtualModeEnable(settings);
-  EngineEntry();
+  engine::EngineEntry();
   VirtualReport report = VirtualModeReport();
   std::vector<int16_t> heard = VirtualAudioRecording();
   VirtualModeDisable();

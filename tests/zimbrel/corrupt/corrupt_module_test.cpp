@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "zimbrel/all_frame.h"
 #include "platform/virtual.h"
 #include "player/music.h"
 #include "tests/short_run.h"
-#include "zimbrel/zimbrel_scenes.h"
-#include "zimbrel/zimbrel_show.h"
+#include "zimbrel/entry.h"
+#include "zimbrel/scenes.h"
+#include "zimbrel/show.h"
+#include "zimbrel/window_frame.h"
 
 alignas(16) const uint8_t EmbeddedModule[] = {
     'E', 'x', 't', 'e', 'n', 'd', 'e', 'd', ' ', 'M', 'o', 'd', 'u', 'l', 'e', ':', ' ',

@@ -1,0 +1,116 @@
+// Shared state, constants and text tables of the Engine show.
+// Every unit of the program reads its globals from here; nothing here is ever freed.
+#include "state.h"
+
+#include <random>
+
+namespace engine {
+
+bool QuitRequested = false;
+int32_t Fps = 0;
+uint32_t StartTick = 0;
+uint32_t Elapsed = 0;
+uint32_t PrevElapsed = 0;
+int32_t ShowTime = 0;
+double SpinAngle = 0.0;
+
+void ResetShowState() {
+  QuitRequested = false;
+  Fps = 0;
+  StartTick = 0;
+  Elapsed = 0;
+  PrevElapsed = 0;
+  ShowTime = 0;
+  SpinAngle = 0.0;
+  TintR = TintG = TintB = 0.0f;
+  SceneIndex = SceneTunnel;
+  MusicPending = true;
+}
+
+const GLfloat LightPosition[4] = {-1.0f, 1.0f, 1.0f, 0.0f};
+const GLfloat MaterialDiffuse[4] = {1.4f, 0.4f, 0.4f, 0.4f};
+const GLfloat MaterialSpecular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+const GLfloat MaterialShininess = 15.0f;
+const GLfloat MaterialAmbientDiffuse[4] = {0.15f, 0.15f, 0.15f, 0.15f};
+
+GLuint FeedbackTexA = 0;
+GLuint FeedbackTexB = 0;
+GLuint GalleryTex[GalleryCount] = {};
+
+GLfloat TintR = 0.0f, TintG = 0.0f, TintB = 0.0f;
+
+uint8_t SceneIndex = SceneTunnel;
+bool MusicPending = true;
+
+// A Mersenne twister: the show needs only one stream, reproducible from its seed.
+static std::mt19937 RandomGenerator;
+
+void SeedRandom(uint64_t seed) {
+  RandomGenerator.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
+}
+
+int32_t Random(int32_t n) {
+  if (n <= 0) return 0;
+  return std::uniform_int_distribution<int32_t>(0, n - 1)(RandomGenerator);
+}
+
+const GLfloat RowColors[RowCount][3] = {
+    {1.0f, 0.2f, 0.2f}, {0.2f, 1.0f, 0.2f}, {0.2f, 0.2f, 1.0f},
+    {1.0f, 1.0f, 0.2f}, {1.0f, 0.2f, 1.0f}, {1.0f, 1.0f, 1.0f},
+};
+const GLfloat FrameColors[RowCount][3] = {
+    {0.3f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.1f}, {0.1f, 0.1f, 0.3f},
+    {0.3f, 0.3f, 0.1f}, {0.3f, 0.1f, 0.3f}, {0.5f, 0.5f, 0.5f},
+};
+
+// The author's site appears twice: last intro line and last credit line.
+#define AUTHOR_SITE "www.quillon.example.org"
+#define AUTHOR_PAGE "www.example.org/~quillon"
+
+// Indexed by beat during the tunnel.
+const char* const IntroLines[IntroLineCount] = {
+    "", "",
+    "Enter the world", "where dreams", "come truth",
+    "", "",
+    "Show yourself,", "Take a look", "what other can do",
+    "", "",
+    "Fernhollow Developers'", "Competition No. 3", "are awaiting YOU",
+    "", "",
+    "96Kb intro", "by Quillon", "you watch now :)",
+    "", "",
+    "Join us...", "come to us...", AUTHOR_SITE,
+};
+
+// Indexed by beat - 40 during the spinner.
+const char* const GreetLines[GreetLineCount] = {
+    "Greetings to the whole", "Pinewold gamedev crowd:",
+    "Brisket", "Tamsel", "Olvenar", "Ketch", "Murrow", "Zephine", "Dravik",
+    "Lunette", "Corvax", "Pell", "Sorrelin", "Jaxby", "Wrenfold",
+    "",
+    "Great respect to all above!",
+};
+
+// Scrolled upwards over the cube rows.
+const char* const CreditLines[CreditLineCount] = {
+    "\"Tolvane\" intro",
+    "Made with C++ and OpenGL",
+    "Fernhollow, 2026",
+    "",
+    "There is still some unused Kbytes in this intro",
+    "so it actually not 96Kb, but less...",
+    "",
+    "Music - Sable Lantern",
+    "www.sablelantern.example.org",
+    "",
+    "Code - Quillon",
+    AUTHOR_PAGE,
+    "",
+    "Graphics - Quillon",
+    AUTHOR_PAGE,
+    "",
+    "Developed exclusively for",
+    "Fernhollow DevCup No. 3",
+    AUTHOR_SITE,
+};
+
+}  // namespace engine
