@@ -14,7 +14,7 @@ const char* const VertexSource = R"(
 attribute vec3 a_pos;
 attribute vec4 a_color;
 attribute vec3 a_normal;
-attribute vec4 a_tex;  // q is 1 from the attribute, not a constant the compiler folds
+attribute vec4 a_tex;  // (s, t, 0, 1) from two components
 uniform mat4 u_mvp;
 uniform mat4 u_modelview;
 uniform mat3 u_normalMatrix;
