@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "platform/gl_layer.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -113,6 +115,7 @@ void ScreenResize(Screen* screen, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!screen->framebuffer || (width == screen->width && height == screen->height)) return;
+  FixedGlFlush();
   const Screen old = *screen;
   if (!MakeBuffers(screen, width, height)) {
     ScreenBind(old);
@@ -139,6 +142,7 @@ void ScreenDestroy(Screen* screen) {
 }
 
 void ScreenBind(const Screen& screen) {
+  FixedGlFlush();
   if (fb.bindFramebuffer) fb.bindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
 }
 
@@ -160,6 +164,7 @@ void ScreenPresent(const Screen& screen, int windowWidth, int windowHeight) {
   if (!screen.framebuffer) return;
   int rect[4];
   ScreenFitRect(screen.width, screen.height, windowWidth, windowHeight, rect);
+  FixedGlFlush();
   const SavedState saved = SaveState();
   fb.bindFramebuffer(GL_FRAMEBUFFER, 0);
   glClearColor(0, 0, 0, 1);
@@ -177,6 +182,7 @@ namespace {
 // glReadPixels of the whole screen, rows bottom first, packed tight.
 bool ReadScreen(const Screen& screen, GLenum format, uint8_t* pixels) {
   if (!screen.framebuffer) return false;
+  FixedGlFlush();
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);

@@ -11,6 +11,7 @@
 
 #include "platform/font.h"
 #include "platform/gl_check.h"
+#include "platform/gl_layer.h"
 #include "platform/internal.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
@@ -49,6 +50,7 @@ bool EnsureVideo() {
   windowBackend.offscreen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   // Loaded once for the whole process: SDL would otherwise load and unload the GL driver
   // with every window, and the driver keeps per-load allocations it never frees.
+  RequestLayerContextProfile();
   SDL_GL_LoadLibrary(nullptr);
   SDL_ShowCursor(windowBackend.cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return true;
@@ -69,7 +71,8 @@ void* LoadGlFunction(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 // Framebuffer objects of the current context: the extension (core since GL 3.0) and its entry points.
 bool ContextOffersFramebufferObjects() {
-  return SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") && ScreenLoadFunctions(LoadGlFunction);
+  return (LayerHasCoreFramebuffers() || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) &&
+         ScreenLoadFunctions(LoadGlFunction);
 }
 
 // Learns once whether contexts here offer framebuffer objects, with a hidden probe window
@@ -140,9 +143,12 @@ void ReleaseContext(GlContext* context) {
   if (!context) return;
   if (context->window && IsLive(context->window)) {
     SDL_GL_MakeCurrent(context->window->sdl, context->gl);
+    FixedGlMakeCurrent(context->fixed);
     ScreenDestroy(&context->screen);
+    FixedGlDestroy(context->fixed);
     context->window->context = nullptr;
   }
+  FixedGlMakeCurrent(nullptr);
   SDL_GL_MakeCurrent(nullptr, nullptr);
   SDL_GL_DeleteContext(context->gl);
   delete context;
@@ -336,9 +342,11 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
     std::fprintf(stderr, "platform: cannot create a GL context: %s\n", SDL_GetError());
     return nullptr;
   }
+  // In the ES build every GL call from here on goes through the layer's context.
+  FixedContext* fixed = FixedGlCreate(LoadGlFunction);
   LogRendererOnce();
   GlCheckWatchContext();
-  GlContext* context = new GlContext{gl, window, Screen{}, -1, false};
+  GlContext* context = new GlContext{gl, window, Screen{}, -1, false, fixed};
   window->context = context;
   int width, height;
   ScreenSize(window, &width, &height);
@@ -356,9 +364,14 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
 }
 
 bool ContextMakeCurrent(Window* window, GlContext* context) {
-  if (!context) return SDL_GL_MakeCurrent(IsLive(window) ? window->sdl : nullptr, nullptr) == 0;
+  FixedGlFlush();
+  if (!context) {
+    FixedGlMakeCurrent(nullptr);
+    return SDL_GL_MakeCurrent(IsLive(window) ? window->sdl : nullptr, nullptr) == 0;
+  }
   if (!IsLive(window) || context->window != window) return false;
   if (SDL_GL_MakeCurrent(window->sdl, context->gl) != 0) return false;
+  FixedGlMakeCurrent(context->fixed);
   ScreenBind(context->screen);
   FitScreen(window);
   return true;

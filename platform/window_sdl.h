@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gl_layer.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
@@ -15,6 +16,7 @@ struct GlContext {
   Screen screen;
   int swapInterval;  // what was last asked of the driver: 1 vsync, 0 none
   bool vsync;        // the driver paces swaps itself
+  FixedContext* fixed;  // the ES build's fixed-function layer context; null on desktop GL
 };
 
 struct Window {

@@ -1,7 +1,6 @@
 // Windows with no display: the screen the program draws into, swap with its frame step,
 // PNG captures read back exactly, and full-screen modes that never touch the desktop.
 #include <SDL.h>
-#include <png.h>
 
 #include <GL/gl.h>
 
@@ -11,27 +10,11 @@
 
 #include "platform/screen.h"
 #include "platform_fixture.h"
+#include "tests/pictures.h"
 
 namespace {
 
 constexpr int64_t FrameNs = 1000000000 / 60;
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const std::string& path, Picture* picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture->width = static_cast<int>(image.width);
-  picture->height = static_cast<int>(image.height);
-  picture->rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
-}
 
 std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("platform_test_") + name)).string();

@@ -1,0 +1,117 @@
+// The matrix calls: the two stacks glMatrixMode chooses between, the transforms multiplied
+// onto the top, glOrtho, and the matrices read back with glGetFloatv.
+#include <algorithm>
+
+#include "fixedgl/context.h"
+#include "fixedgl/es.h"
+
+namespace {
+
+MatrixStack* Chosen(FixedContext& c) { return c.matrixMode == GL_PROJECTION ? &c.projection : &c.modelview; }
+
+// A transform recorded in a list is applied when the list runs; otherwise now.
+bool Recorded(FixedContext& c, Op op, float a = 0, float b = 0, float d = 0, float e = 0) {
+  if (!c.compiling) return false;
+  c.recording.push_back({op, 0, {a, b, d, e}});
+  return true;
+}
+
+void MultiplyTop(FixedContext& c, const Mat4& m) {
+  if (c.inBegin) return Unsupported("matrix call inside glBegin", c.beginMode);
+  FlushBatch(c);
+  Mat4& top = Chosen(c)->Top();
+  top = Multiply(top, m);
+}
+
+}  // namespace
+
+extern "C" {
+
+void glMatrixMode(GLenum mode) {
+  FixedContext& c = Current();
+  if (!BeginStateCall(c, "glMatrixMode")) return;
+  if (mode != GL_MODELVIEW && mode != GL_PROJECTION) return Unsupported("glMatrixMode", mode);
+  c.matrixMode = mode;
+}
+
+void glLoadIdentity(void) {
+  FixedContext& c = Current();
+  if (!BeginStateCall(c, "glLoadIdentity")) return;
+  Chosen(c)->Top() = Identity();
+}
+
+void glPushMatrix(void) {
+  FixedContext& c = Current();
+  if (Recorded(c, Op::PushMatrix)) return;
+  MatrixStack* stack = Chosen(c);
+  if (stack->top + 1 >= MatrixStack::Depth) return Unsupported("glPushMatrix", GL_STACK_OVERFLOW);
+  // The batch keeps its matrix: pushing changes nothing it was made under.
+  stack->entries[stack->top + 1] = stack->Top();
+  ++stack->top;
+}
+
+void glPopMatrix(void) {
+  FixedContext& c = Current();
+  if (Recorded(c, Op::PopMatrix)) return;
+  MatrixStack* stack = Chosen(c);
+  if (stack->top == 0) return Unsupported("glPopMatrix", GL_STACK_UNDERFLOW);
+  FlushBatch(c);
+  --stack->top;
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  FixedContext& c = Current();
+  if (Recorded(c, Op::Translate, x, y, z)) return;
+  if (c.inBegin) return Unsupported("glTranslatef inside glBegin", c.beginMode);
+  FlushBatch(c);
+  // The last column alone changes: m * T adds x, y, z of the first three columns.
+  float* m = Chosen(c)->Top().m;
+  for (int r = 0; r < 4; ++r) m[12 + r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+}
+
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  FixedContext& c = Current();
+  if (Recorded(c, Op::Rotate, angle, x, y, z)) return;
+  MultiplyTop(c, Rotation(angle, x, y, z));
+}
+
+void glScalef(GLfloat x, GLfloat y, GLfloat z) {
+  FixedContext& c = Current();
+  if (Recorded(c, Op::Scale, x, y, z)) return;
+  if (c.inBegin) return Unsupported("glScalef inside glBegin", c.beginMode);
+  FlushBatch(c);
+  float* m = Chosen(c)->Top().m;
+  for (int r = 0; r < 4; ++r) {
+    m[r] *= x;
+    m[4 + r] *= y;
+    m[8 + r] *= z;
+  }
+}
+
+void glMultMatrixf(const GLfloat* m) {
+  FixedContext& c = Current();
+  if (!BeginStateCall(c, "glMultMatrixf")) return;
+  Mat4 product;
+  std::copy(m, m + 16, product.m);
+  MultiplyTop(c, product);
+}
+
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
+  FixedContext& c = Current();
+  if (!BeginStateCall(c, "glOrtho")) return;
+  MultiplyTop(c, OrthoMatrix(static_cast<float>(left), static_cast<float>(right), static_cast<float>(bottom),
+                             static_cast<float>(top), static_cast<float>(zNear), static_cast<float>(zFar)));
+}
+
+void glGetFloatv(GLenum pname, GLfloat* data) {
+  FixedContext& c = Current();
+  switch (pname) {
+    case GL_MODELVIEW_MATRIX: std::copy(c.modelview.Top().m, c.modelview.Top().m + 16, data); return;
+    case GL_PROJECTION_MATRIX: std::copy(c.projection.Top().m, c.projection.Top().m + 16, data); return;
+    case GL_CURRENT_RASTER_POSITION: std::copy(c.s.rasterPos, c.s.rasterPos + 4, data); return;
+    case GL_COLOR_CLEAR_VALUE: es.GetFloatv(pname, data); return;
+    default: Unsupported("glGetFloatv", pname);
+  }
+}
+
+}  // extern "C"

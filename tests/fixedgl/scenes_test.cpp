@@ -1,0 +1,490 @@
+// Small scenes drawn with the GL 1.1 and GLU calls the shows use (matrix stacks, lists recorded
+// and replayed, a lit and fogged cube with quadrics, texturing, bitmap text, copies and blends),
+// each compared with a picture approved from the desktop build's fixed pipeline.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gl_check.h"
+#include "platform/platform.h"
+#include "tests/pictures.h"
+
+namespace {
+
+constexpr int Width = 128;
+constexpr int Height = 96;
+
+// A window with its context current, in virtual mode, for each test.
+class LayerScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VirtualModeEnable(VirtualSettings{});
+    WindowDesc desc{};
+    desc.caption = "fixedgl";
+    desc.width = Width;
+    desc.height = Height;
+    window_ = WindowCreate(desc);
+    ASSERT_NE(window_, nullptr);
+    context_ = ContextCreate(window_, PixelFormatDesc{32, 0, 0});
+    ASSERT_NE(context_, nullptr);
+    ASSERT_TRUE(ContextMakeCurrent(window_, context_));
+  }
+  void TearDown() override {
+    if (window_) WindowDestroy(window_);
+    VirtualModeDisable();
+  }
+  Window* window_ = nullptr;
+  GlContext* context_ = nullptr;
+};
+
+Picture ReadFrame() {
+  std::vector<uint8_t> rgba(static_cast<size_t>(Width) * Height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  Picture picture{Width, Height, std::vector<uint8_t>(static_cast<size_t>(Width) * Height * 3)};
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x)
+      for (int k = 0; k < 3; ++k)
+        picture.rgb[(static_cast<size_t>(Height - 1 - y) * Width + x) * 3 + k] =
+            rgba[(static_cast<size_t>(y) * Width + x) * 4 + k];
+  return picture;
+}
+
+// What "the same picture" allows. The layer runs on the same rasteriser as the desktop
+// pipeline, but its arithmetic is its own: a lit colour or a texture coordinate may round the
+// other way, a unit in one channel. A pixel further off than Tolerance is a fault, unless it
+// is one of the few an edge may place otherwise (OffPixels, half a per cent of the scene).
+constexpr int Tolerance = 2;
+constexpr int OffPixels = Width * Height / 200;
+
+::testing::AssertionResult MatchesApproved(const std::string& name) {
+  const Picture actual = ReadFrame();
+  const std::string approvedPath = std::string(APPROVED_DIR) + "/" + name + ".png";
+  if (const char* approve = std::getenv("FIXEDGL_APPROVE"); approve && std::strcmp(approve, "1") == 0) {
+    WritePng(approvedPath, actual);
+    return ::testing::AssertionSuccess() << "approved " << approvedPath;
+  }
+  Picture approved;
+  if (!ReadPng(approvedPath, &approved)) return ::testing::AssertionFailure() << "no approved picture " << approvedPath;
+  int off = 0, worst = 0, differing = 0;
+  for (size_t p = 0; p < actual.rgb.size(); p += 3) {
+    int most = 0;
+    for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(actual.rgb[p + k] - approved.rgb[p + k]));
+    worst = std::max(worst, most);
+    differing += most > 0;
+    off += most > Tolerance;
+  }
+  if (off <= OffPixels) return ::testing::AssertionSuccess();
+  const std::string actualPath = std::string(ACTUAL_DIR) + "/" + name + ".actual.png";
+  WritePng(actualPath, actual);
+  return ::testing::AssertionFailure() << name << ": " << off << " pixels off by more than " << Tolerance << " ("
+                                       << differing << " differ, worst by " << worst << "); the frame is in "
+                                       << actualPath;
+}
+
+void PixelProjection() {
+  glViewport(0, 0, Width, Height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, Width, 0, Height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void Square(float half) {
+  glBegin(GL_QUADS);
+  glVertex2f(-half, -half);
+  glVertex2f(half, -half);
+  glVertex2f(half, half);
+  glVertex2f(-half, half);
+  glEnd();
+}
+
+void ClearTo(float r, float g, float b) {
+  glClearColor(r, g, b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A cube of edge 2 with its face normals, wound counter-clockwise from outside.
+void Cube() {
+  static const float normals[6][3] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+  static const float corners[6][4][3] = {
+      {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+      {{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+      {{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}},     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}};
+  for (int face = 0; face < 6; ++face) {
+    glBegin(GL_QUADS);
+    glNormal3fv(normals[face]);
+    for (const auto& corner : corners[face]) glVertex3fv(corner);
+    glEnd();
+  }
+}
+
+TEST_F(LayerScene, MatrixStacksNestAndRestore) {
+  PixelProjection();
+  ClearTo(0.1f, 0.1f, 0.2f);
+  glTranslatef(64, 48, 0);
+  for (int i = 0; i < 6; ++i) {
+    glPushMatrix();
+    glRotatef(60.0f * i + 10, 0, 0, 1);
+    glTranslatef(28, 0, 0);
+    glScalef(1.5f, 0.5f, 1);
+    glColor3f(i / 5.0f, 1 - i / 5.0f, 0.5f);
+    Square(8);
+    glPopMatrix();
+  }
+  // A perspective view pushed onto both stacks, then popped back to the pixel projection.
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  gluPerspective(60, static_cast<double>(Width) / Height, 1, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  gluLookAt(0, 0.5, 3, 0, 0, 0, 0, 1, 0);
+  glRotatef(35, 1, 1, 0);
+  glBegin(GL_TRIANGLES);
+  glColor3f(1, 1, 0);
+  glVertex3f(-1, -1, 0);
+  glColor3f(0, 1, 1);
+  glVertex3f(1, -1, 0);
+  glColor3f(1, 0, 1);
+  glVertex3f(0, 1, 0);
+  glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glColor3f(1, 1, 1);
+  Square(3);
+  EXPECT_TRUE(MatchesApproved("matrix_stacks"));
+}
+
+TEST_F(LayerScene, GetFloatvReadsTheTopOfEachStack) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(1, 2, 3);
+  glRotatef(90, 0, 0, 1);
+  glPushMatrix();
+  glScalef(5, 5, 5);
+  glPopMatrix();
+  float m[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  const float expected[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 4, 0, 2, -1, 1);
+  glGetFloatv(GL_PROJECTION_MATRIX, m);
+  EXPECT_FLOAT_EQ(m[0], 0.5f);
+  EXPECT_FLOAT_EQ(m[5], 1.0f);
+  EXPECT_FLOAT_EQ(m[12], -1.0f);
+  EXPECT_FLOAT_EQ(m[13], -1.0f);
+}
+
+TEST_F(LayerScene, ListsRecordOnceAndReplayWithTheColourAndMatrixOfTheCall) {
+  PixelProjection();
+  ClearTo(0, 0, 0);
+  const GLuint base = glGenLists(2);
+  ASSERT_NE(base, 0u);
+  // The triangle takes the colour current when it is called; the pair sets its own second one.
+  glNewList(base, GL_COMPILE);
+  glBegin(GL_TRIANGLES);
+  glVertex2f(-8, -8);
+  glVertex2f(8, -8);
+  glVertex2f(0, 8);
+  glEnd();
+  glEndList();
+  glNewList(base + 1, GL_COMPILE);
+  glPushMatrix();
+  glTranslatef(-9, 0, 0);
+  glCallList(base);
+  glTranslatef(18, 0, 0);
+  glRotatef(180, 0, 0, 1);
+  glColor3f(1, 0.5f, 0);
+  glCallList(base);
+  glPopMatrix();
+  glEndList();
+  EXPECT_TRUE(MatchesApproved("lists_compiled_draw_nothing"));
+  for (int i = 0; i < 3; ++i) {
+    glPushMatrix();
+    glTranslatef(24.0f + 40 * i, 48, 0);
+    glScalef(1 + 0.3f * i, 1 + 0.3f * i, 1);
+    glColor3f(0.2f, 0.4f + 0.3f * i, 1);
+    glCallList(base + 1);
+    glPopMatrix();
+  }
+  EXPECT_TRUE(MatchesApproved("lists_replayed"));
+  // New names come above every name handed out before, deleted ones included.
+  glDeleteLists(base, 2);
+  EXPECT_EQ(glGenLists(2), base + 2);
+}
+
+struct LightCase {
+  const char* name;
+  bool positional, colorMaterial, flat, fog, normalize;
+};
+
+class LitScene : public LayerScene, public ::testing::WithParamInterface<LightCase> {};
+
+TEST_P(LitScene, MatchesTheFixedPipeline) {
+  const LightCase& c = GetParam();
+  ClearTo(0.05f, 0.05f, 0.1f);
+  glViewport(0, 0, Width, Height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(50, static_cast<double>(Width) / Height, 1, 20);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(3, 2, 5, 0, 0, 0, 0, 1, 0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glShadeModel(c.flat ? GL_FLAT : GL_SMOOTH);
+  const float position[4] = {-1, 2, 3, c.positional ? 1.0f : 0.0f};
+  const float white[4] = {1, 1, 1, 1}, dim[4] = {0.2f, 0.2f, 0.25f, 1}, red[4] = {0.9f, 0.3f, 0.2f, 1};
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+  glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, red);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+  glMaterialf(GL_FRONT, GL_SHININESS, 40);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_LIGHTING);
+  if (c.colorMaterial) glEnable(GL_COLOR_MATERIAL);
+  if (c.normalize) glEnable(GL_NORMALIZE);
+  if (c.fog) {
+    const float fogColor[4] = {0.5f, 0.6f, 0.7f, 1};
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glFogf(GL_FOG_START, 4);
+    glFogf(GL_FOG_END, 9);
+  }
+  glColor3f(0.3f, 0.8f, 0.4f);
+  glPushMatrix();
+  if (c.normalize) glScalef(1.2f, 0.7f, 1);
+  Cube();
+  glPopMatrix();
+  GLUquadric* quadric = gluNewQuadric();
+  glPushMatrix();
+  glTranslatef(-2, 0, -1.5f);
+  gluSphere(quadric, 0.8, 12, 10);
+  glPopMatrix();
+  glPushMatrix();
+  glTranslatef(2, -1, -1);
+  glRotatef(-90, 1, 0, 0);
+  gluCylinder(quadric, 0.5, 0.25, 1.5, 12, 3);
+  glPopMatrix();
+  gluDeleteQuadric(quadric);
+  EXPECT_TRUE(MatchesApproved(std::string("lit_") + c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lights, LitScene,
+    ::testing::Values(LightCase{"positional_smooth_fogged", true, false, false, true, true},
+                      LightCase{"directional_flat_colour_material", false, true, true, false, false},
+                      LightCase{"positional_colour_material", true, true, false, false, false},
+                      LightCase{"directional_smooth_fogged", false, false, false, true, true}),
+    [](const ::testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+
+GLuint Checkerboard() {
+  uint8_t texels[8 * 8 * 3];
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      uint8_t* t = &texels[(y * 8 + x) * 3];
+      const bool dark = (x + y) % 2 != 0;
+      t[0] = dark ? 40 : 250;
+      t[1] = static_cast<uint8_t>(30 * x);
+      t[2] = dark ? 200 : 60;
+    }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 8, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+  return name;
+}
+
+TEST_F(LayerScene, TextureEnvironmentsAndGeneratedCoordinates) {
+  PixelProjection();
+  ClearTo(0.2f, 0.2f, 0.2f);
+  Checkerboard();
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor3f(1, 0.6f, 0.8f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(4, 50);
+  glTexCoord2f(1, 0);
+  glVertex2f(40, 50);
+  glTexCoord2f(1, 1);
+  glVertex2f(40, 92);
+  glTexCoord2f(0, 1);
+  glVertex2f(4, 92);
+  glEnd();
+  // Object-linear generation: s and t are the vertex's x and y, here scaled into the texture.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+  glEnable(GL_TEXTURE_GEN_S);
+  glEnable(GL_TEXTURE_GEN_T);
+  glPushMatrix();
+  glTranslatef(66, 70, 0);
+  glRotatef(20, 0, 0, 1);
+  glScalef(20, 20, 1);
+  Square(1);
+  glPopMatrix();
+  // Eye-linear generation with the initial planes: the texture stays put as the quad turns.
+  glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glColor3f(0.9f, 0.9f, 0.3f);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, static_cast<double>(Width) / Height, 0.5, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0.4f, -0.5f, -2.5f);
+  glRotatef(50, 0, 1, 0.3f);
+  Square(0.6f);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glDisable(GL_TEXTURE_2D);
+  EXPECT_TRUE(MatchesApproved("texture_environments"));
+}
+
+TEST_F(LayerScene, BitmapTextLandsAtTheRasterPosition) {
+  PixelProjection();
+  ClearTo(0, 0, 0.3f);
+  const GLuint base = glGenLists(224);
+  FontDesc font{};
+  font.height = -14;
+  font.weight = 700;
+  ASSERT_TRUE(FontBuildLists(font, 32, 224, base));
+  glListBase(base - 32);
+  const char* lines[] = {"Layer Ag", "text 0123", "skipped"};
+  glColor3f(1, 1, 0);
+  glRasterPos2i(3, 70);
+  glCallLists(static_cast<GLsizei>(std::strlen(lines[0])), GL_UNSIGNED_BYTE, lines[0]);
+  // The colour is the one current at glRasterPos: the "!" after the change is yellow still.
+  glColor3f(0, 1, 1);
+  glCallLists(1, GL_UNSIGNED_BYTE, "!");
+  glPushAttrib(GL_CURRENT_BIT | GL_LIST_BIT);
+  glColor3f(1, 0.4f, 0.4f);
+  glRasterPos2i(20, 30);
+  glCallLists(static_cast<GLsizei>(std::strlen(lines[1])), GL_UNSIGNED_BYTE, lines[1]);
+  glPopAttrib();
+  // A raster position outside the view is invalid: nothing of the line is drawn.
+  glRasterPos2i(-5, 10);
+  glCallLists(static_cast<GLsizei>(std::strlen(lines[2])), GL_UNSIGNED_BYTE, lines[2]);
+  glDeleteLists(base, 224);
+  EXPECT_TRUE(MatchesApproved("bitmap_text"));
+}
+
+TEST_F(LayerScene, CopiesBlendsPointsLinesScissorAndMasks) {
+  PixelProjection();
+  ClearTo(0, 0, 0);
+  glBegin(GL_QUADS);
+  glColor3f(1, 0, 0);
+  glVertex2f(0, 0);
+  glColor3f(0, 1, 0);
+  glVertex2f(32, 0);
+  glColor3f(0, 0, 1);
+  glVertex2f(32, 32);
+  glColor3f(1, 1, 1);
+  glVertex2f(0, 32);
+  glEnd();
+  GLuint copy = 0;
+  glGenTextures(1, &copy);
+  glBindTexture(GL_TEXTURE_2D, copy);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 32, 32, 0);
+  ClearTo(0.1f, 0.1f, 0.1f);
+  // The copy drawn back larger and turned, half see-through over a bar.
+  glColor3f(0.9f, 0.9f, 0.9f);
+  glBegin(GL_QUADS);
+  glVertex2f(0, 40);
+  glVertex2f(128, 40);
+  glVertex2f(128, 56);
+  glVertex2f(0, 56);
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1, 1, 1, 0.5f);
+  glPushMatrix();
+  glTranslatef(40, 48, 0);
+  glRotatef(30, 0, 0, 1);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-30, -30);
+  glTexCoord2f(1, 0);
+  glVertex2f(30, -30);
+  glTexCoord2f(1, 1);
+  glVertex2f(30, 30);
+  glTexCoord2f(0, 1);
+  glVertex2f(-30, 30);
+  glEnd();
+  glPopMatrix();
+  glDisable(GL_TEXTURE_2D);
+  // Points and lines, added on.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glPointSize(1.4f);
+  glBegin(GL_POINTS);
+  for (int i = 0; i < 40; ++i) {
+    glColor4f(1, 0.8f, 0.2f, 1);
+    glVertex2f(80 + (i % 8) * 5.3f, 10 + (i / 8) * 4.7f);
+  }
+  glEnd();
+  glBegin(GL_LINES);
+  for (int i = 0; i < 8; ++i) {
+    glColor4f(0.2f, 1, 0.5f, 0.8f);
+    glVertex2f(70.0f + i * 7, 60);
+    glColor4f(1, 0.2f, 1, 0.8f);
+    glVertex2f(90.0f + i * 3.3f, 94);
+  }
+  glEnd();
+  glDisable(GL_BLEND);
+  // Only green is cleared, and only inside the scissor box.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(96, 4, 24, 24);
+  glColorMask(GL_FALSE, GL_TRUE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glDeleteTextures(1, &copy);
+  EXPECT_TRUE(MatchesApproved("copies_blends_points_lines"));
+}
+
+// Only light 0 is offered: a second light is a call the layer cannot draw, and the checking
+// build says so at once instead of drawing the scene without it.
+TEST_F(LayerScene, ACallTheLayerDoesNotOfferEndsTheCheckingRunNamingIt) {
+#ifndef DEMOS_GLES
+  GTEST_SKIP() << "the desktop pipeline offers every light";
+#endif
+  if (!GlCheckOn()) GTEST_SKIP() << "only the sanitizer build ends the run";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr GLenum SecondLight = 0x4001;  // GL_LIGHT1
+  const float white[4] = {1, 1, 1, 1};
+  EXPECT_EXIT(
+      {
+        glLightfv(SecondLight, GL_DIFFUSE, white);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3), "glLightfv with 0x4001");
+}
+
+}  // namespace
