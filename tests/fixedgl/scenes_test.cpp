@@ -52,7 +52,7 @@ Picture ReadFrame() {
   for (int y = 0; y < Height; ++y)
     for (int x = 0; x < Width; ++x)
       for (int k = 0; k < 3; ++k)
-        picture.rgb[(static_cast<size_t>(Height - 1 - y) * Width + x) * 3 + k] =
+        picture.Rgb[(static_cast<size_t>(Height - 1 - y) * Width + x) * 3 + k] =
             rgba[(static_cast<size_t>(y) * Width + x) * 4 + k];
   return picture;
 }
@@ -74,9 +74,9 @@ constexpr int OffPixels = Width * Height / 200;
   Picture approved;
   if (!ReadPng(approvedPath, &approved)) return ::testing::AssertionFailure() << "no approved picture " << approvedPath;
   int off = 0, worst = 0, differing = 0;
-  for (size_t p = 0; p < actual.rgb.size(); p += 3) {
+  for (size_t p = 0; p < actual.Rgb.size(); p += 3) {
     int most = 0;
-    for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(actual.rgb[p + k] - approved.rgb[p + k]));
+    for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(actual.Rgb[p + k] - approved.Rgb[p + k]));
     worst = std::max(worst, most);
     differing += most > 0;
     off += most > Tolerance;

@@ -2,8 +2,6 @@
 // difference pictures, PNG files through libpng's simplified interface, record.txt.
 #include "frame_record.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -62,28 +60,6 @@ Picture DifferencePicture(const Picture& a, const Picture& b, int gain) {
   for (size_t i = 0; i < a.Rgb.size(); ++i)
     difference.Rgb[i] = static_cast<uint8_t>(std::min(255, gain * std::abs(a.Rgb[i] - b.Rgb[i])));
   return difference;
-}
-
-bool ReadPng(const std::string& path, Picture* picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture->Width = static_cast<int>(image.width);
-  picture->Height = static_cast<int>(image.height);
-  picture->Rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, picture->Rgb.data(), 0, nullptr)) return true;
-  png_image_free(&image);
-  return false;
-}
-
-bool WritePng(const std::string& path, const Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.Width);
-  image.height = static_cast<png_uint_32>(picture.Height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, picture.Rgb.data(), 0, nullptr) != 0;
 }
 
 namespace {

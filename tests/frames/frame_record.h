@@ -5,13 +5,7 @@
 #include <string>
 #include <vector>
 
-// A picture as the tests keep it: 8-bit RGB, top row first.
-struct Picture {
-  int Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;
-  bool Empty() const { return Rgb.empty(); }
-};
-
+#include "tests/pictures.h"
 
 struct Sample {
   int64_t Frame = 0;    // index of the presented frame, 0 for the first
@@ -48,9 +42,6 @@ struct Difference {
 Difference Compare(const Picture& a, const Picture& b, int over);
 // |a - b| per channel, times gain, clamped: dark where they agree.
 Picture DifferencePicture(const Picture& a, const Picture& b, int gain);
-
-bool ReadPng(const std::string& path, Picture* picture);
-bool WritePng(const std::string& path, const Picture& picture);
 
 // The record lives in a folder: record.txt, reduced.png (the reduced samples stacked
 // top to bottom in sample order) and key-FRAME.png for each key frame.

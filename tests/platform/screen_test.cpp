@@ -37,12 +37,12 @@ TEST_F(Screens, AClearedFrameIsCapturedExactly) {
   EXPECT_EQ(VirtualModeReport().capturesSaved, 1);
   Picture picture;
   ASSERT_TRUE(ReadPng(path, &picture));
-  ASSERT_EQ(picture.width, 160);
-  ASSERT_EQ(picture.height, 120);
-  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-    ASSERT_EQ(picture.rgb[i], 51);
-    ASSERT_EQ(picture.rgb[i + 1], 102);
-    ASSERT_EQ(picture.rgb[i + 2], 153);
+  ASSERT_EQ(picture.Width, 160);
+  ASSERT_EQ(picture.Height, 120);
+  for (size_t i = 0; i < picture.Rgb.size(); i += 3) {
+    ASSERT_EQ(picture.Rgb[i], 51);
+    ASSERT_EQ(picture.Rgb[i + 1], 102);
+    ASSERT_EQ(picture.Rgb[i + 2], 153);
   }
   std::remove(path.c_str());
 }
