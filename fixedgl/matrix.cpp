@@ -31,33 +31,26 @@ Mat4 Translation(float x, float y, float z) {
   return t;
 }
 
+// A rotation about one axis, in the plane from axis a to axis b (x: y to z, y: z to x, z: x to
+// y), turning the other way when the axis points down it.
+static Mat4 AxisRotation(int a, int b, float c, float s, bool negative) {
+  Mat4 r = Identity();
+  At(r, a, a) = c;
+  At(r, b, b) = c;
+  At(r, a, b) = negative ? s : -s;
+  At(r, b, a) = negative ? -s : s;
+  return r;
+}
+
 // A rotation about one axis is written out exactly (no rounding of a normalised axis); any
 // other axis goes through the general formula.
 Mat4 Rotation(float degrees, float x, float y, float z) {
   const float s = static_cast<float>(std::sin(degrees * M_PI / 180.0));
   const float c = static_cast<float>(std::cos(degrees * M_PI / 180.0));
+  if (x == 0 && y == 0 && z != 0) return AxisRotation(0, 1, c, s, z < 0);
+  if (x == 0 && z == 0 && y != 0) return AxisRotation(2, 0, c, s, y < 0);
+  if (y == 0 && z == 0 && x != 0) return AxisRotation(1, 2, c, s, x < 0);
   Mat4 r = Identity();
-  if (x == 0 && y == 0 && z != 0) {
-    At(r, 0, 0) = c;
-    At(r, 1, 1) = c;
-    At(r, 0, 1) = z < 0 ? s : -s;
-    At(r, 1, 0) = z < 0 ? -s : s;
-    return r;
-  }
-  if (x == 0 && z == 0 && y != 0) {
-    At(r, 0, 0) = c;
-    At(r, 2, 2) = c;
-    At(r, 0, 2) = y < 0 ? -s : s;
-    At(r, 2, 0) = y < 0 ? s : -s;
-    return r;
-  }
-  if (y == 0 && z == 0 && x != 0) {
-    At(r, 1, 1) = c;
-    At(r, 2, 2) = c;
-    At(r, 1, 2) = x < 0 ? s : -s;
-    At(r, 2, 1) = x < 0 ? -s : s;
-    return r;
-  }
   const float length = std::sqrt(x * x + y * y + z * z);
   if (length <= 1.0e-4f) return r;
   x /= length;

@@ -70,8 +70,7 @@ Record RenderRecord(const ShowUnderTest& show, const Record& approved, SeenAgain
 
 // Pictures side by side, each enlarged twice, on one row of the sheet.
 void AppendRow(Picture* sheet, const Picture* const cells[3]) {
-  const Picture first = Enlarge(*cells[0], 2);
-  const int cellWidth = first.Width, cellHeight = first.Height;
+  const int cellWidth = cells[0]->Width * 2, cellHeight = cells[0]->Height * 2;
   sheet->Width = cellWidth * 3;
   const size_t top = sheet->Rgb.size();
   sheet->Rgb.resize(top + static_cast<size_t>(sheet->Width) * cellHeight * 3, 0);
