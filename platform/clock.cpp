@@ -9,6 +9,10 @@
 
 #include "platform/internal.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -23,11 +27,11 @@ std::atomic<int64_t> virtualNs{0};
 std::atomic<uint32_t> virtualStartTicks{0};
 std::atomic<uint32_t> virtualStartTimeOfDayMs{0};
 
-int64_t RealNowNs() {
+}  // namespace
+
+int64_t ClockRealNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - startPoint).count();
 }
-
-}  // namespace
 
 void ClockUseVirtual(void (*advance)(int64_t ns)) {
   virtualAdvance = advance;
@@ -36,7 +40,7 @@ void ClockUseVirtual(void (*advance)(int64_t ns)) {
 
 bool ClockIsVirtual() { return virtualOn.load(std::memory_order_relaxed); }
 
-int64_t ClockNowNs() { return ClockIsVirtual() ? virtualNs.load(std::memory_order_acquire) : RealNowNs(); }
+int64_t ClockNowNs() { return ClockIsVirtual() ? virtualNs.load(std::memory_order_acquire) : ClockRealNowNs(); }
 
 void VirtualClockSet(int64_t ns) { virtualNs.store(ns, std::memory_order_release); }
 
@@ -80,5 +84,10 @@ void ClockSleep(uint32_t ms) {
     virtualAdvance(static_cast<int64_t>(ms) * 1000000);
     return;
   }
+#ifdef __EMSCRIPTEN__
+  // A page's one thread cannot block: the wait gives the page its turn meanwhile.
+  emscripten_sleep(ms);
+#else
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+#endif
 }

@@ -1,6 +1,7 @@
 // Bitmap fonts: fontconfig picks the face, FreeType renders one-bit glyphs at the asked
 // size, and each glyph becomes a display list that draws it with glBitmap and advances.
 #include "platform/font.h"
+#include "platform/font_lists.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -103,13 +104,6 @@ bool RenderGlyph(FT_Face face, uint8_t code, GlyphBitmap* glyph) {
   return true;
 }
 
-void CompileGlyphList(uint32_t list, const GlyphBitmap& glyph) {
-  glNewList(list, GL_COMPILE);
-  glBitmap(glyph.width, glyph.height, static_cast<GLfloat>(glyph.originX), static_cast<GLfloat>(glyph.originY),
-           static_cast<GLfloat>(glyph.advance), 0, glyph.bits.empty() ? nullptr : glyph.bits.data());
-  glEndList();
-}
-
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -127,23 +121,10 @@ bool FontRenderGlyph(const FontDesc& font, uint8_t code, GlyphBitmap* glyph) {
 }
 
 bool FontBuildLists(const FontDesc& font, uint32_t first, uint32_t count, uint32_t listBase) {
-  if (first > 255 || count > 256 - first || listBase == 0) return false;
+  if (!GlyphListRangeValid(first, count, listBase)) return false;
   FT_Face face = OpenFace(font);
   if (!face) return false;
-  // glBitmap copies the bits into the list with the unpack state of the moment.
-  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-  glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-  glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-  GlyphBitmap glyph;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!RenderGlyph(face, static_cast<uint8_t>(first + i), &glyph)) glyph = GlyphBitmap{};
-    CompileGlyphList(listBase + i, glyph);
-  }
-  glPopClientAttrib();
+  CompileGlyphLists(first, count, listBase, [face](uint8_t code, GlyphBitmap* glyph) { return RenderGlyph(face, code, glyph); });
   FT_Done_Face(face);
   return true;
 }

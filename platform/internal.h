@@ -8,6 +8,9 @@ struct Window;
 // Nanoseconds since the platform started, or the virtual time in virtual mode. Any thread.
 int64_t ClockNowNs();
 
+// Nanoseconds since the platform started, also in virtual mode. Any thread.
+int64_t ClockRealNowNs();
+
 // Whether DEMOS_VERBOSE=1 asks for start-up details (the GL renderer, the sound library's
 // own messages); a normal run prints nothing. Any thread.
 bool VerboseOn();

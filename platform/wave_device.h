@@ -1,5 +1,6 @@
-// The sound device record shared by the wave-out operations and their two backends
-// (SDL2 audio and the virtual device); the player sees it only as an opaque handle.
+// The sound device record shared by the wave-out operations and their two backends (the
+// system's device: SDL2 audio, or Web Audio in a page; and the virtual device); the player sees
+// it only as an opaque handle.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,7 @@ struct WaveDevice {
   // ahead of it.
   std::atomic<uint32_t> written{0};
   WaveHeader* header = nullptr;  // the looping buffer, null while stopped
-  uint32_t sdlDevice = 0;        // SDL backend: the open device
+  uint32_t systemDevice = 0;     // system backend: SDL's open device, or the page's
   uint32_t readOffset = 0;       // SDL backend: next byte of the buffer to read (audio thread)
   int64_t startNs = 0;           // virtual backend: virtual time when the buffer was written
   uint64_t playedBytes = 0;      // virtual backend: bytes played since then
@@ -37,15 +38,17 @@ inline uint32_t LoopBytes(const WaveDevice& device, const WaveHeader& header) {
   return header.Length - header.Length % device.format.BlockAlign;
 }
 
-// SDL2 backend. Open is false when there is no sound device; Start loops over the header's
-// buffer; Stop returns once the device no longer reads it and clears device->header.
+// The system's backend (wave_sdl.cpp natively, wave_web.cpp in a page). Open is false when
+// there is no sound device; Start loops over the header's buffer; Stop returns once the device
+// no longer reads it and clears device->header; Position is the bytes played, any thread.
 // Thread that plays the song.
-bool SdlWaveOpen(WaveDevice* device);
-void SdlWaveStart(WaveDevice* device, WaveHeader* header);
-void SdlWaveStop(WaveDevice* device);
-void SdlWaveClose(WaveDevice* device);
+bool SystemWaveOpen(WaveDevice* device);
+void SystemWaveStart(WaveDevice* device, WaveHeader* header);
+void SystemWaveStop(WaveDevice* device);
+void SystemWaveClose(WaveDevice* device);
+uint32_t SystemWavePosition(WaveDevice* device);
 // Holds or resumes the reading of the buffer; the position holds meanwhile.
-void SdlWavePause(WaveDevice* device, bool paused);
+void SystemWavePause(WaveDevice* device, bool paused);
 
 // Virtual backend: plays by the virtual clock. Same contract and thread, except Position,
 // which any thread may call (it is WaveOutGetPosition for a virtual device).

@@ -1,5 +1,5 @@
 // The wave-out operations the player calls: argument checks and the choice of backend,
-// the SDL2 device normally and the virtual device in virtual mode.
+// the system's device normally and the virtual device in virtual mode.
 #include <cstdio>
 
 #include "platform/virtual.h"
@@ -34,7 +34,7 @@ WaveDevice* WaveOutOpen(const WaveFormat& format) {
   WaveDevice* device = new WaveDevice{};
   device->isVirtual = VirtualModeOn();
   device->format = format;
-  const bool opened = device->isVirtual ? VirtualWaveOpen(device) : SdlWaveOpen(device);
+  const bool opened = device->isVirtual ? VirtualWaveOpen(device) : SystemWaveOpen(device);
   if (!opened) {
     ReportNoDevice();
     delete device;
@@ -54,13 +54,13 @@ void WaveOutWrite(WaveDevice* device, WaveHeader* header) {
   if (device->isVirtual) {
     VirtualWaveStart(device, header);
   } else {
-    SdlWaveStart(device, header);
+    SystemWaveStart(device, header);
   }
 }
 
 uint32_t WaveOutGetPosition(WaveDevice* device) {
   if (!device) return 0;
-  return device->isVirtual ? VirtualWavePosition(device) : device->position.load(std::memory_order_acquire);
+  return device->isVirtual ? VirtualWavePosition(device) : SystemWavePosition(device);
 }
 
 void WaveOutWritten(WaveDevice* device) {
@@ -72,7 +72,7 @@ void WaveOutReset(WaveDevice* device) {
   if (device->isVirtual) {
     VirtualWaveStop(device);
   } else {
-    SdlWaveStop(device);
+    SystemWaveStop(device);
   }
   device->position.store(0, std::memory_order_release);
 }
@@ -83,7 +83,7 @@ static void HoldReading(WaveDevice* device, bool held) {
   if (device->isVirtual) {
     held ? VirtualWavePause(device) : VirtualWaveRestart(device);
   } else {
-    SdlWavePause(device, held);
+    SystemWavePause(device, held);
   }
 }
 
@@ -102,7 +102,7 @@ void WaveOutClose(WaveDevice* device) {
   if (device->isVirtual) {
     VirtualWaveClose(device);
   } else {
-    SdlWaveClose(device);
+    SystemWaveClose(device);
   }
   delete device;
 }

@@ -35,7 +35,7 @@ void FillFromLoop(void* user, Uint8* out, int length) {
 
 }  // namespace
 
-bool SdlWaveOpen(WaveDevice* device) {
+bool SystemWaveOpen(WaveDevice* device) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // as for video: signals keep their effect
   QuietStandardError quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -48,30 +48,32 @@ bool SdlWaveOpen(WaveDevice* device) {
   want.userdata = device;
   SDL_AudioSpec have{};
   // No changes allowed: SDL converts to whatever the hardware takes.
-  device->sdlDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  return device->sdlDevice != 0;
+  device->systemDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  return device->systemDevice != 0;
 }
 
-void SdlWaveStart(WaveDevice* device, WaveHeader* header) {
-  SDL_LockAudioDevice(device->sdlDevice);
+void SystemWaveStart(WaveDevice* device, WaveHeader* header) {
+  SDL_LockAudioDevice(device->systemDevice);
   device->header = header;
   device->readOffset = 0;
-  SDL_UnlockAudioDevice(device->sdlDevice);
-  SDL_PauseAudioDevice(device->sdlDevice, 0);
+  SDL_UnlockAudioDevice(device->systemDevice);
+  SDL_PauseAudioDevice(device->systemDevice, 0);
 }
 
-void SdlWaveStop(WaveDevice* device) {
-  SDL_PauseAudioDevice(device->sdlDevice, 1);
-  SDL_LockAudioDevice(device->sdlDevice);
+void SystemWaveStop(WaveDevice* device) {
+  SDL_PauseAudioDevice(device->systemDevice, 1);
+  SDL_LockAudioDevice(device->systemDevice);
   device->header = nullptr;
   device->readOffset = 0;
-  SDL_UnlockAudioDevice(device->sdlDevice);
+  SDL_UnlockAudioDevice(device->systemDevice);
 }
 
 // SDL runs no callback on a paused device, so the published position holds.
-void SdlWavePause(WaveDevice* device, bool paused) { SDL_PauseAudioDevice(device->sdlDevice, paused ? 1 : 0); }
+void SystemWavePause(WaveDevice* device, bool paused) { SDL_PauseAudioDevice(device->systemDevice, paused ? 1 : 0); }
 
-void SdlWaveClose(WaveDevice* device) {
-  SDL_CloseAudioDevice(device->sdlDevice);
-  device->sdlDevice = 0;
+void SystemWaveClose(WaveDevice* device) {
+  SDL_CloseAudioDevice(device->systemDevice);
+  device->systemDevice = 0;
 }
+
+uint32_t SystemWavePosition(WaveDevice* device) { return device->position.load(std::memory_order_acquire); }

@@ -101,7 +101,13 @@ void VirtualWaveStart(WaveDevice* device, WaveHeader* header) {
   device->clockThread = std::this_thread::get_id();
   device->refillPasses.store(0);
   device->refilledPosition.store(0);
+#ifdef __EMSCRIPTEN__
+  // A page has one thread: whoever refills the buffer runs between frames on the clock's own
+  // thread, so the device plays on by the clock as for a device nobody else reads.
+  device->readByClockThread.store(true);
+#else
   device->readByClockThread.store(false);
+#endif
   device->lastRefillRead = 0;
   device->refillGivenUp = false;
   if (recordingStartNs < 0) recordingStartNs = device->startNs;

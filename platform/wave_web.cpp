@@ -1,18 +1,14 @@
-// The sound device in a browser: Web Audio plays the looping buffer as a queue of short sound
-// buffers scheduled ahead on the audio context's clock, and the position is read off that clock.
+// The system's sound device in a browser: Web Audio plays the looping buffer as a queue of short
+// sound buffers scheduled ahead on the audio context's clock, and the position is read off it.
 #include <emscripten/emscripten.h>
 
-#include "player/device.h"
+#include "platform/wave_device.h"
 
 // Why a queue of buffers: an AudioWorklet would read the ring on the audio thread, but that
 // needs the ring in shared memory, so threads and cross-origin isolation headers that a plain
 // static file server does not send; a ScriptProcessorNode is fed on the page's thread at the
 // audio deadline, so any slow frame of a show would drop sound. Buffers scheduled half a second
 // ahead play on through page stalls that long, and need nothing from the server.
-
-struct WaveDevice {
-  int id;  // the device's state on the page's side
-};
 
 // The page's side. A page that has made an AudioContext in a click (browsers let sound start only
 // after a gesture) leaves it in Module.audioContext for every device; otherwise the device makes
@@ -135,48 +131,29 @@ EM_JS(void, WebWaveClose, (int id), {
 });
 // clang-format on
 
-WaveDevice* WaveOutOpen(const WaveFormat& format) {
+bool SystemWaveOpen(WaveDevice* device) {
   // The queue converts 16-bit stereo frames, the only format the player asks for.
-  if (format.Channels != 2 || format.BitsPerSample != 16 || format.BlockAlign != 4) return nullptr;
-  int id = WebWaveOpen(int(format.SamplesPerSec));
-  return id ? new WaveDevice{id} : nullptr;
+  const WaveFormat& format = device->format;
+  if (format.Channels != 2 || format.BitsPerSample != 16 || format.BlockAlign != 4) return false;
+  device->systemDevice = static_cast<uint32_t>(WebWaveOpen(int(format.SamplesPerSec)));
+  return device->systemDevice != 0;
 }
 
-void WaveOutPrepareHeader(WaveDevice* device, WaveHeader* header) {
-  if (device && header && header->Data && header->Length >= 4) header->Prepared = true;
+void SystemWaveStart(WaveDevice* device, WaveHeader* header) {
+  device->header = header;
+  WebWaveStart(int(device->systemDevice), header->Data, LoopBytes(*device, *header));
 }
 
-void WaveOutWrite(WaveDevice* device, WaveHeader* header) {
-  if (!device || !header || !header->Prepared) return;
-  WebWaveStop(device->id);
-  WebWaveStart(device->id, header->Data, header->Length);
+void SystemWaveStop(WaveDevice* device) {
+  WebWaveStop(int(device->systemDevice));
+  device->header = nullptr;
 }
 
-uint32_t WaveOutGetPosition(WaveDevice* device) { return device ? WebWavePosition(device->id) : 0; }
+void SystemWavePause(WaveDevice* device, bool paused) { WebWaveHold(int(device->systemDevice), paused); }
 
-void WaveOutReset(WaveDevice* device) {
-  if (device) WebWaveStop(device->id);
+void SystemWaveClose(WaveDevice* device) {
+  WebWaveClose(int(device->systemDevice));
+  device->systemDevice = 0;
 }
 
-// The page has one thread: what the player wrote is there when the audio clock's next queue
-// entry copies it. A block already queued (half a second ahead) keeps what it copied.
-void WaveOutWritten(WaveDevice*) {}
-
-void WaveOutPause(WaveDevice* device) {
-  if (device) WebWaveHold(device->id, true);
-}
-
-void WaveOutRestart(WaveDevice* device) {
-  if (device) WebWaveHold(device->id, false);
-}
-
-void WaveOutUnprepareHeader(WaveDevice* device, WaveHeader* header) {
-  if (device && header) header->Prepared = false;
-}
-
-void WaveOutClose(WaveDevice* device) {
-  if (!device) return;
-  WebWaveStop(device->id);
-  WebWaveClose(device->id);
-  delete device;
-}
+uint32_t SystemWavePosition(WaveDevice* device) { return WebWavePosition(int(device->systemDevice)); }
