@@ -49,9 +49,22 @@ void SeedRandom(uint64_t seed) {
   RandomGenerator.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
 }
 
+// Lemire's multiply-and-shift, which is how GCC's std::uniform_int_distribution draws from a
+// 32-bit generator; spelled out, so that every standard library (the browser build's too)
+// draws the same numbers and so the same show.
 int32_t Random(int32_t n) {
   if (n <= 0) return 0;
-  return std::uniform_int_distribution<int32_t>(0, n - 1)(RandomGenerator);
+  const uint32_t range = static_cast<uint32_t>(n);
+  uint64_t product = static_cast<uint64_t>(RandomGenerator()) * range;
+  uint32_t low = static_cast<uint32_t>(product);
+  if (low < range) {
+    const uint32_t threshold = (0u - range) % range;
+    while (low < threshold) {
+      product = static_cast<uint64_t>(RandomGenerator()) * range;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<int32_t>(product >> 32);
 }
 
 const GLfloat RowColors[RowCount][3] = {

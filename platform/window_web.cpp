@@ -98,6 +98,12 @@ EM_JS(void, WebAwaitFrame, (), {
   Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => wakeUp()));
 });
 
+// The page counts the frames shown, for its figures: the first one's time, frames a second.
+EM_JS(void, WebFramePresented, (), {
+  if (!Module.framesPresented) Module.firstFrameTime = performance.now();
+  Module.framesPresented = (Module.framesPresented || 0) + 1;
+});
+
 EM_JS(void, WebShowCursor, (bool shown), {
   const canvas = Module.canvas;
   if (canvas) canvas.style.cursor = shown ? "" : "none";
@@ -342,6 +348,7 @@ bool ContextDestroy(GlContext* context) {
 void WindowSwap(Window* window) {
   if (!IsLive(window) || !window->context) return;
   FixedGlFlush();
+  WebFramePresented();
   if (VirtualModeOn()) {
     int width, height;
     ScreenSize(window, &width, &height);

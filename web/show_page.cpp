@@ -1,5 +1,6 @@
 // A show's page program: runs the show's entry on the page's canvas with its music, or, when the
-// page asks for a still (index.html?show=NAME&at=S), on the virtual clock up to second S.
+// page asks for stills (index.html?show=NAME&at=S or at=S1,S2,...), on the virtual clock,
+// holding the frame at each second asked until the page has taken it.
 #include <emscripten/emscripten.h>
 
 #include SHOW_HEADER
@@ -8,39 +9,48 @@
 namespace {
 
 // clang-format off
-// The second the page asks to stop at, or -1 to play the show.
-EM_JS(double, WebRequestedSecond, (), { return typeof Module.showAt === "number" ? Module.showAt : -1; });
+// The seconds the page asks to stop at, in order; none to play the show.
+EM_JS(int, WebStillCount, (), { return Array.isArray(Module.showAt) ? Module.showAt.length : 0; });
+EM_JS(double, WebStillSecond, (int index), { return Module.showAt[index]; });
 
-EM_JS(void, WebFrameReady, (double frame, double seconds), {
-  if (Module.onFrameReady) Module.onFrameReady(frame, seconds);
+EM_JS(void, WebFrameReady, (double frame, double seconds, bool last), {
+  Module.frameTaken = false;
+  if (Module.onFrameReady) Module.onFrameReady(frame, seconds, last);
 });
+
+EM_JS(bool, WebFrameTaken, (), { return !!Module.frameTaken; });
 
 EM_JS(void, WebShowEnded, (int code), {
   if (Module.onShowEnd) Module.onShowEnd(code);
 });
 // clang-format on
 
-// The first frame presented at or after the asked second stays on the canvas, and the show
-// goes no further: the page takes the frame, then drops the whole program.
-void HoldFrameAt(const SwapInfo& info, void* user) {
-  const double seconds = *static_cast<const double*>(user);
-  // Half a microsecond of slack: frame times are whole nanoseconds of sixtieths of a second.
-  if (static_cast<double>(info.timeNs) + 500 < seconds * 1e9) return;
-  WebFrameReady(static_cast<double>(info.frame), static_cast<double>(info.timeNs) / 1e9);
-  for (;;) emscripten_sleep(1000);
-}
+struct Stills {
+  int count = 0;
+  int next = 0;  // the still to stop at next
+};
 
-double stillSecond = -1;
+Stills stills;
+
+// The first frame presented at or after a second asked stays on the canvas until the page has
+// taken it; after the last one the show goes no further, and the page drops the program.
+void HoldFrameAt(const SwapInfo& info, void*) {
+  if (stills.next >= stills.count) return;
+  // Half a microsecond of slack: frame times are whole nanoseconds of sixtieths of a second.
+  if (static_cast<double>(info.timeNs) + 500 < WebStillSecond(stills.next) * 1e9) return;
+  const bool last = ++stills.next == stills.count;
+  WebFrameReady(static_cast<double>(info.frame), static_cast<double>(info.timeNs) / 1e9, last);
+  while (last || !WebFrameTaken()) emscripten_sleep(50);
+}
 
 }  // namespace
 
 int main() {
-  stillSecond = WebRequestedSecond();
-  if (stillSecond >= 0) {
+  stills.count = WebStillCount();
+  if (stills.count > 0) {
     VirtualSettings settings{};
     settings.framesPerSecond = 60;
     settings.onSwap = HoldFrameAt;
-    settings.user = &stillSecond;
     VirtualModeEnable(settings);
   }
   const int code = SHOW_ENTRY();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "engine/numbers.h"
 #include "engine/show.h"
@@ -183,3 +184,17 @@ TEST(EngineText, TitleAndFixedLinesStandWhereTheyBelong) {
 }
 
 }  // namespace
+
+// The show's numbers are GCC's std::uniform_int_distribution's on the same generator, so the
+// desktop's pictures stay as they were and a page built on another library draws the same.
+TEST(EngineRandom, DrawsWhatGccsUniformDistributionDrawsFromTheSameSeed) {
+  for (const int32_t n : {1, 2, 3, 7, 100, 256, 1000, 65537, 0x7FFFFFFF}) {
+    SeedRandom(0x123456789ABCDEFULL);
+    std::mt19937 reference(static_cast<std::mt19937::result_type>(0x123456789ABCDEFULL ^ (0x123456789ABCDEFULL >> 32)));
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_EQ(Random(n), std::uniform_int_distribution<int32_t>(0, n - 1)(reference)) << "n " << n << " draw " << i;
+    }
+  }
+  EXPECT_EQ(Random(0), 0);
+  EXPECT_EQ(Random(-5), 0);
+}
