@@ -94,7 +94,7 @@ struct Program {
   GLuint name = 0;
   GLint mvp, modelview, normalMatrix, scene, ambientProduct, diffuseProduct, specularProduct, lightPosition,
       halfVector, shininess, modelAmbient, emission, lightAmbient, lightDiffuse, pointSize, fogColor, fogParams,
-      viewport, sampler;
+      viewport, sampler, color;
 };
 
 struct PixelStore {
@@ -123,6 +123,14 @@ struct FixedContext {
   GLuint vertexBuffer = 0;
   bool attributesSet = false;
   GLuint usedProgram = 0;  // the program last drawn with
+  // Whether the batch's vertices carry colours of their own (a colour was given between
+  // glBegin and glEnd since the batch began) or all take the current colour.
+  bool colorPerVertex = false;
+  // The immediate quads gathered since the batch's last other primitive: where their triangles
+  // start in the batch, and whether one of their corners lies outside the clip volume.
+  bool quadRunOpen = false;
+  bool quadRunClipped = false;
+  size_t quadRunStart = 0;
 
   // Display lists by name, and the highest name handed out or compiled.
   std::vector<std::vector<ListEntry>> lists;

@@ -46,11 +46,24 @@ void Emit(FixedContext& c, const Vertex& a, const Vertex& b, const Vertex& p, co
   }
 }
 
+// The two triangles of each quad, along the diagonal from corner 0 to 2 or from 1 to 3.
+void EmitQuads(FixedContext& c, const Vertex* v, size_t n, bool acrossOneThree) {
+  for (size_t i = 0; i + 3 < n; i += 4) {
+    if (acrossOneThree) {
+      Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
+      Emit(c, v[i + 1], v[i + 2], v[i + 3], v[i + 3]);
+    } else {
+      Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
+      Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
+    }
+  }
+}
+
 // The triangles of each primitive as the desktop driver hands them to the rasteriser, which
-// decides how colours lit per vertex run across a quad: an immediate-mode quad is split
-// (0 1 2)(0 2 3), a quad of a display list (0 1 3)(1 2 3), a strip quad (2 0 3)(0 1 3).
-// Flat shading takes the colour of the quad's last vertex all the same.
-void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
+// decides how colours and texture coordinates run across a quad (see QuadsAcrossOneThree); a
+// strip quad is split (2 0 3)(0 1 3). Flat shading takes the colour of the quad's last vertex
+// all the same.
+void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n, bool quadsAcrossOneThree) {
   switch (mode) {
     case GL_POINTS:
       c.batch.insert(c.batch.end(), v, v + n);
@@ -66,15 +79,7 @@ void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
       for (size_t i = 0; i + 2 < n; i += 3) Emit(c, v[i], v[i + 1], v[i + 2], v[i + 2]);
       break;
     case GL_QUADS:
-      for (size_t i = 0; i + 3 < n; i += 4) {
-        if (c.callDepth > 0) {
-          Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
-          Emit(c, v[i + 1], v[i + 2], v[i + 3], v[i + 3]);
-        } else {
-          Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
-          Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
-        }
-      }
+      EmitQuads(c, v, n, quadsAcrossOneThree);
       break;
     case GL_QUAD_STRIP:
       for (size_t i = 0; i + 3 < n; i += 2) {
@@ -89,6 +94,45 @@ void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n) {
       for (size_t i = 0; i + 2 < n; ++i) Emit(c, v[i + 1], v[i + 2], v[0], v[0]);
       break;
   }
+}
+
+// True when a corner of the primitive's whole quads lies outside the clip volume.
+bool QuadsLeaveClipVolume(const FixedContext& c, const Vertex* v, size_t n) {
+  const Mat4 mvp = Multiply(c.projection.Top(), c.modelview.Top());
+  for (size_t i = 0; i < n - n % 4; ++i) {
+    const float object[4] = {v[i].pos[0], v[i].pos[1], v[i].pos[2], 1};
+    float clip[4];
+    Transform(mvp, object, clip);
+    for (int axis = 0; axis < 3; ++axis)
+      if (clip[axis] > clip[3] || clip[axis] < -clip[3]) return true;
+  }
+  return false;
+}
+
+// Which diagonal the quads of this glEnd are split along. A list's quads become triangles when
+// the desktop driver compiles it: always 1 to 3. Immediate quads reach its primitive stage as
+// quads, every quad since the last other primitive in one draw; that draw goes through the
+// clipper, which splits 1 to 3, when any corner of it lies outside the clip volume, and
+// straight to the rasteriser, which splits 0 to 2, when none does. A quad that brings the
+// first outside corner moves the quads before it in the run to the other diagonal too.
+bool QuadsAcrossOneThree(FixedContext& c) {
+  if (c.callDepth > 0) return true;
+  if (!c.quadRunOpen) {
+    c.quadRunOpen = true;
+    c.quadRunClipped = false;
+    c.quadRunStart = c.batch.size();
+  }
+  if (c.quadRunClipped) return true;
+  if (!QuadsLeaveClipVolume(c, c.primitive.data(), c.primitive.size())) return false;
+  c.quadRunClipped = true;
+  for (size_t k = c.quadRunStart; k + 6 <= c.batch.size(); k += 6) {
+    Vertex* t = &c.batch[k];  // (0 1 2)(0 2 3) becomes (0 1 3)(1 2 3)
+    const Vertex second = t[1], third = t[2], last = t[5];
+    t[2] = last;
+    t[3] = second;
+    t[4] = third;
+  }
+  return true;
 }
 
 void Product(const float a[4], const float b[4], float out[4]) {
@@ -156,6 +200,12 @@ void SetUniforms(FixedContext& c, const Program& p, uint32_t key) {
     es.Uniform4fv(p.fogColor, 1, s.fogColor);
     es.Uniform2f(p.fogParams, -1.0f / range, s.fogEnd / range);
   }
+  if (key & CurrentColor) {
+    // Every vertex of such a batch has the colour current when it was gathered.
+    float color[4];
+    for (int i = 0; i < 4; ++i) color[i] = std::clamp(c.batch.front().color[i], 0.0f, 1.0f);
+    es.Uniform4fv(p.color, 1, color);
+  }
   // Points that are not smoothed are squares of a whole number of pixels.
   if (key & Points) es.Uniform1f(p.pointSize, std::max(1.0f, std::floor(s.pointSize + 0.5f)));
 }
@@ -185,45 +235,57 @@ Vertex CurrentVertex(const FixedContext& c, float x, float y, float z) {
 
 }  // namespace
 
-void FlushBatch(FixedContext& c) {
-  if (c.batch.empty()) return;
-  if (!HaveCurrent()) {
-    c.batch.clear();
-    return;
-  }
+namespace {
+
+// Draws the batch with the program and uniforms of the state it was gathered under.
+void DrawBatch(FixedContext& c) {
   const uint32_t key = ProgramKey(c, c.batchMode, c.batchBitmap);
   const Program& program = ProgramFor(c, key);
-  if (program.name) {
-    if (c.usedProgram != program.name) es.UseProgram(program.name);
-    c.usedProgram = program.name;
-    SetUniforms(c, program, key);
-    // Nothing else binds an array buffer, so the buffer and the attribute layout are set once.
-    if (!c.attributesSet) {
-      es.BindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
-      SetAttributes();
-      c.attributesSet = true;
-    }
-    es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(Vertex)), c.batch.data(),
-                  GL_STREAM_DRAW);
-    if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.atlas);
-    es.DrawArrays(c.batchMode, 0, static_cast<GLsizei>(c.batch.size()));
-    if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.boundTexture);
+  if (!program.name) return;
+  if (c.usedProgram != program.name) es.UseProgram(program.name);
+  c.usedProgram = program.name;
+  SetUniforms(c, program, key);
+  // Nothing else binds an array buffer, so the buffer and the attribute layout are set once.
+  if (!c.attributesSet) {
+    es.BindBuffer(GL_ARRAY_BUFFER, c.vertexBuffer);
+    SetAttributes();
+    c.attributesSet = true;
   }
+  es.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.batch.size() * sizeof(Vertex)), c.batch.data(),
+                GL_STREAM_DRAW);
+  if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.atlas);
+  es.DrawArrays(c.batchMode, 0, static_cast<GLsizei>(c.batch.size()));
+  if (c.batchBitmap) es.BindTexture(GL_TEXTURE_2D, c.boundTexture);
+}
+
+}  // namespace
+
+void FlushBatch(FixedContext& c) {
+  if (!c.batch.empty() && HaveCurrent()) DrawBatch(c);
   c.batch.clear();
   c.batchMode = 0;
   c.batchBitmap = false;
+  // What is gathered next is another draw: a run of quads of its own, and vertices that take
+  // the current colour until one is given inside glBegin.
+  c.quadRunOpen = false;
+  c.colorPerVertex = false;
 }
 
 // Starts or continues the batch for vertices of this kind.
 void JoinBatch(FixedContext& c, GLenum batchMode, bool bitmap) {
-  if (!c.batch.empty() && (c.batchMode != batchMode || c.batchBitmap != bitmap)) FlushBatch(c);
+  if (!c.batch.empty() && (c.batchMode != batchMode || c.batchBitmap != bitmap)) {
+    // Another kind of primitive changes no state: the vertices keep their colours.
+    const bool colorPerVertex = c.colorPerVertex;
+    FlushBatch(c);
+    c.colorPerVertex = colorPerVertex;
+  }
   c.batchMode = batchMode;
   c.batchBitmap = bitmap;
 }
 
 void AddBitmapQuad(FixedContext& c, const Vertex corners[4]) {
   JoinBatch(c, GL_TRIANGLES, true);
-  Decompose(c, GL_QUADS, corners, 4);
+  Decompose(c, GL_QUADS, corners, 4, c.callDepth > 0);
 }
 
 extern "C" {
@@ -255,7 +317,10 @@ void glEnd(void) {
   }
   c.inBegin = false;
   JoinBatch(c, BatchModeOf(c.beginMode), false);
-  Decompose(c, c.beginMode, c.primitive.data(), c.primitive.size());
+  const bool quads = c.beginMode == GL_QUADS;
+  const bool acrossOneThree = quads && QuadsAcrossOneThree(c);
+  if (!quads) c.quadRunOpen = false;
+  Decompose(c, c.beginMode, c.primitive.data(), c.primitive.size(), acrossOneThree);
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
@@ -276,6 +341,12 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     c.recording.push_back({Op::Color, 0, {red, green, blue, alpha}});
     return;
   }
+  // The desktop driver draws what it gathered before a colour changes under it, when the
+  // vertices do not carry their own; a colour given inside glBegin makes them carry one from
+  // then on, after what was gathered is drawn with its constant.
+  const bool changes = red != c.s.color[0] || green != c.s.color[1] || blue != c.s.color[2] || alpha != c.s.color[3];
+  if (!c.colorPerVertex && !c.batch.empty() && (c.inBegin || (changes && !c.s.lighting))) FlushBatch(c);
+  if (c.inBegin) c.colorPerVertex = true;
   c.s.color[0] = red;
   c.s.color[1] = green;
   c.s.color[2] = blue;

@@ -84,9 +84,16 @@ void glCallList(GLuint list) {
     return;
   }
   if (list >= c.lists.size() || c.callDepth >= MaxNesting) return;
+  // The desktop driver draws what immediate mode gathered before a list runs: quads after the
+  // list make a run of their own.
+  c.quadRunOpen = false;
+  // The list draws with a vertex format of its own: colours carried by the vertices gathered
+  // before it, or by its own, do not reach past it.
+  if (c.callDepth == 0 && c.colorPerVertex) FlushBatch(c);
   ++c.callDepth;
   Replay(c, c.lists[list]);
   --c.callDepth;
+  if (c.callDepth == 0 && c.colorPerVertex) FlushBatch(c);
 }
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {

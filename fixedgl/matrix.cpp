@@ -43,10 +43,14 @@ static Mat4 AxisRotation(int a, int b, float c, float s, bool negative) {
 }
 
 // A rotation about one axis is written out exactly (no rounding of a normalised axis); any
-// other axis goes through the general formula.
+// other axis goes through the general formula. The sine and cosine are taken in float of the
+// angle rounded to float, and each term is grouped as the desktop driver groups it: a last
+// bit of difference here moves texture coordinates enough to change a filtered texel, which
+// a picture drawn from the last one carries on and grows.
 Mat4 Rotation(float degrees, float x, float y, float z) {
-  const float s = static_cast<float>(std::sin(degrees * M_PI / 180.0));
-  const float c = static_cast<float>(std::cos(degrees * M_PI / 180.0));
+  const float radians = static_cast<float>(degrees * M_PI / 180.0);
+  const float s = std::sin(radians);
+  const float c = std::cos(radians);
   if (x == 0 && y == 0 && z != 0) return AxisRotation(0, 1, c, s, z < 0);
   if (x == 0 && z == 0 && y != 0) return AxisRotation(2, 0, c, s, y < 0);
   if (y == 0 && z == 0 && x != 0) return AxisRotation(1, 2, c, s, x < 0);
@@ -56,16 +60,18 @@ Mat4 Rotation(float degrees, float x, float y, float z) {
   x /= length;
   y /= length;
   z /= length;
+  const float xx = x * x, yy = y * y, zz = z * z, xy = x * y, yz = y * z, zx = z * x;
+  const float xs = x * s, ys = y * s, zs = z * s;
   const float oneMinusC = 1.0f - c;
-  At(r, 0, 0) = oneMinusC * x * x + c;
-  At(r, 0, 1) = oneMinusC * x * y - z * s;
-  At(r, 0, 2) = oneMinusC * z * x + y * s;
-  At(r, 1, 0) = oneMinusC * x * y + z * s;
-  At(r, 1, 1) = oneMinusC * y * y + c;
-  At(r, 1, 2) = oneMinusC * y * z - x * s;
-  At(r, 2, 0) = oneMinusC * z * x - y * s;
-  At(r, 2, 1) = oneMinusC * y * z + x * s;
-  At(r, 2, 2) = oneMinusC * z * z + c;
+  At(r, 0, 0) = oneMinusC * xx + c;
+  At(r, 0, 1) = oneMinusC * xy - zs;
+  At(r, 0, 2) = oneMinusC * zx + ys;
+  At(r, 1, 0) = oneMinusC * xy + zs;
+  At(r, 1, 1) = oneMinusC * yy + c;
+  At(r, 1, 2) = oneMinusC * yz - xs;
+  At(r, 2, 0) = oneMinusC * zx - ys;
+  At(r, 2, 1) = oneMinusC * yz + xs;
+  At(r, 2, 2) = oneMinusC * zz + c;
   return r;
 }
 

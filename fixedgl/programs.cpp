@@ -99,14 +99,21 @@ void main() {
 
 const char* const FragmentSource = R"(
 precision highp float;
-uniform sampler2D u_sampler;
+// A sampler is lowp unless declared otherwise, and the driver then hands texels back in half
+// floats: a tinted texel would round to the unit below the desktop pipeline's.
+uniform highp sampler2D u_sampler;
 uniform vec4 u_fogColor;
 uniform vec2 u_fogParams;
+uniform vec4 u_color;
 varying vec4 v_color;
 varying vec4 v_tex;
 varying float v_fog;
 void main() {
+#ifdef CURRENT_COLOR
+  vec4 c = u_color;
+#else
   vec4 c = v_color;
+#endif
 #ifdef BITMAP
   if (texture2D(u_sampler, v_tex.xy).a < 0.5) discard;
 #endif
@@ -133,7 +140,7 @@ std::string Defines(uint32_t key) {
   } names[] = {{Lit, "LIGHTING"},     {Positional, "POSITIONAL"}, {ColorMaterial, "COLOR_MATERIAL"},
                {Normalize, "NORMALIZE"}, {Textured, "TEXTURED"},  {Decal, "DECAL"},
                {GenObject, "GEN_OBJECT"}, {GenEye, "GEN_EYE"},    {Fogged, "FOG"},
-               {Points, "POINTS"},       {BitmapText, "BITMAP"}};
+               {Points, "POINTS"},       {BitmapText, "BITMAP"},    {CurrentColor, "CURRENT_COLOR"}};
   std::string defines;
   for (const auto& n : names)
     if (key & n.bit) defines += std::string("#define ") + n.name + "\n";
@@ -200,6 +207,7 @@ Program Link(uint32_t key) {
   p.fogParams = at("u_fogParams");
   p.viewport = at("u_viewport");
   p.sampler = at("u_sampler");
+  p.color = at("u_color");
   es.UseProgram(p.name);
   es.Uniform1i(p.sampler, 0);
   return p;
@@ -211,6 +219,9 @@ uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap) {
   const FixedState& s = c.s;
   if (bitmap) return BitmapText;
   uint32_t key = 0;
+  // The desktop pipeline reads a colour that no vertex carries as a constant, where an
+  // interpolated one can come out a last bit off and round the other way.
+  if (!s.lighting && !c.colorPerVertex) key |= CurrentColor;
   if (s.lighting) {
     key |= Lit;
     if (s.light0.position[3] != 0) key |= Positional;

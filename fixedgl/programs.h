@@ -18,6 +18,7 @@ enum ProgramBits : uint32_t {
   Fogged = 1u << 8,
   Points = 1u << 9,
   BitmapText = 1u << 10,
+  CurrentColor = 1u << 11,
 };
 
 // The variant the current state needs for a batch of this kind.

@@ -1,12 +1,13 @@
-// Small scenes drawn with the GL 1.1 and GLU calls the shows use (matrix stacks, lists recorded
-// and replayed, a lit and fogged cube with quadrics, texturing, bitmap text, copies and blends),
-// each compared with a picture approved from the desktop build's fixed pipeline.
+// Small scenes drawn with the GL 1.1 and GLU calls the shows use (matrix stacks, lists, a lit and
+// fogged cube with quadrics, texturing, bitmap text, copies and blends, quads split as their draw
+// splits them, a feedback loop), each compared with a picture approved from the desktop pipeline.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,12 +60,16 @@ Picture ReadFrame() {
 
 // What "the same picture" allows. The layer runs on the same rasteriser as the desktop
 // pipeline, but its arithmetic is its own: a lit colour or a texture coordinate may round the
-// other way, a unit in one channel. A pixel further off than Tolerance is a fault, unless it
-// is one of the few an edge may place otherwise (OffPixels, half a per cent of the scene).
-constexpr int Tolerance = 2;
-constexpr int OffPixels = Width * Height / 200;
+// other way, a unit in one channel. A pixel further off than the tolerance is a fault, unless
+// it is one of the few an edge may place otherwise (half a per cent of the scene).
+struct Likeness {
+  int tolerance, offPixels;
+};
+constexpr Likeness Alike{2, Width * Height / 200};
+// A picture drawn from the last one carries any unit on and grows it: none may differ.
+constexpr Likeness Exact{0, 0};
 
-::testing::AssertionResult MatchesApproved(const std::string& name) {
+::testing::AssertionResult MatchesApproved(const std::string& name, Likeness likeness = Alike) {
   const Picture actual = ReadFrame();
   const std::string approvedPath = std::string(APPROVED_DIR) + "/" + name + ".png";
   if (const char* approve = std::getenv("FIXEDGL_APPROVE"); approve && std::strcmp(approve, "1") == 0) {
@@ -79,14 +84,14 @@ constexpr int OffPixels = Width * Height / 200;
     for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(actual.Rgb[p + k] - approved.Rgb[p + k]));
     worst = std::max(worst, most);
     differing += most > 0;
-    off += most > Tolerance;
+    off += most > likeness.tolerance;
   }
-  if (off <= OffPixels) return ::testing::AssertionSuccess();
+  if (off <= likeness.offPixels) return ::testing::AssertionSuccess();
   const std::string actualPath = std::string(ACTUAL_DIR) + "/" + name + ".actual.png";
   WritePng(actualPath, actual);
-  return ::testing::AssertionFailure() << name << ": " << off << " pixels off by more than " << Tolerance << " ("
-                                       << differing << " differ, worst by " << worst << "); the frame is in "
-                                       << actualPath;
+  return ::testing::AssertionFailure() << name << ": " << off << " pixels off by more than " << likeness.tolerance
+                                       << " (" << differing << " differ, worst by " << worst
+                                       << "); the frame is in " << actualPath;
 }
 
 void PixelProjection() {
@@ -467,6 +472,139 @@ TEST_F(LayerScene, CopiesBlendsPointsLinesScissorAndMasks) {
   glDisable(GL_SCISSOR_TEST);
   glDeleteTextures(1, &copy);
   EXPECT_TRUE(MatchesApproved("copies_blends_points_lines"));
+}
+
+// Quads are split along the diagonal their draw takes in the desktop pipeline: 0 to 2 for a
+// run of immediate quads wholly inside the view, 1 to 3 for a run of which any corner lies
+// outside, and 1 to 3 for a list's. The corners' colours show which diagonal was taken.
+TEST_F(LayerScene, QuadsSplitAlongTheDiagonalTheirDrawTakes) {
+  PixelProjection();
+  ClearTo(0, 0, 0);
+  const auto quad = [](float x0, float y0, float x1, float y1) {
+    glBegin(GL_QUADS);
+    glColor3f(1, 0, 0);
+    glVertex2f(x0, y0);
+    glColor3f(0, 1, 0);
+    glVertex2f(x1, y0 + 5);
+    glColor3f(0, 0, 1);
+    glVertex2f(x1 - 4, y1);
+    glColor3f(1, 1, 1);
+    glVertex2f(x0 + 3, y1 - 7);
+    glEnd();
+  };
+  // Two quads inside, one draw.
+  quad(2, 2, 40, 44);
+  quad(2, 50, 40, 94);
+  // A change of matrix ends that draw. A quad inside and one past the right edge, one draw:
+  // both split the other way.
+  glTranslatef(0, 0, 0);
+  quad(46, 2, 84, 44);
+  quad(90, 2, 150, 44);
+  // A list's quad, then an immediate one inside after it.
+  const GLuint list = glGenLists(1);
+  glNewList(list, GL_COMPILE);
+  quad(46, 50, 84, 94);
+  glEndList();
+  glCallList(list);
+  quad(90, 50, 126, 94);
+  glDeleteLists(list, 1);
+  EXPECT_TRUE(MatchesApproved("quads_split_by_draw"));
+}
+
+GLuint NoiseTexture(int side) {
+  std::vector<uint8_t> texels(static_cast<size_t>(side) * side * 3);
+  uint32_t state = 12345;
+  for (uint8_t& t : texels) {
+    state = state * 1103515245u + 12345u;
+    t = static_cast<uint8_t>(state >> 16);
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, side, side, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  return name;
+}
+
+// The whole texture on a quad from corner to corner.
+void TexturedQuad(float x0, float y0, float x1, float y1) {
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(x0, y0);
+  glTexCoord2f(1, 0);
+  glVertex2f(x1, y0);
+  glTexCoord2f(1, 1);
+  glVertex2f(x1, y1);
+  glTexCoord2f(0, 1);
+  glVertex2f(x0, y1);
+  glEnd();
+}
+
+// The copy of the last frame drawn back into the capture square, one texel to a pixel.
+void DrawLastFrame(GLuint copy, float alpha) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 1, 0, 1, 0, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glBindTexture(GL_TEXTURE_2D, copy);
+  glColor4f(1, 1, 1, alpha);
+  TexturedQuad(0, 0, 1, 1);
+}
+
+// A tinted texture on a quad turning about the view axis, its corners past the edges.
+void DrawTurningQuad(GLuint texture, float degrees, const float tint[3]) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, 4.0 / 3.0, 1, 100);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(0, 0, -2.25f);
+  glRotatef(degrees, 0, 0, 1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glColor4f(tint[0], tint[1], tint[2], 0.5f);
+  TexturedQuad(-1, -1, 1, 1);
+}
+
+// Each frame is drawn over the last, as Engine's spinner draws them: the copy of the last
+// frame nearly opaque, a tinted texture turning at half alpha over it, and the frame copied
+// again. A unit rounded otherwise in a texel, a texture coordinate or the tint is carried on
+// from frame to frame, so the loop must come out exactly as the fixed pipeline draws it.
+TEST_F(LayerScene, FeedbackLoopMatchesThePipelineExactly) {
+  constexpr int Capture = 64;
+  // Tints above one, as the spinner's are, and 0.9, which times 255 lies a hair below 229.5:
+  // a last bit either way in the tint rounds it apart.
+  static const float tints[][3] = {{1.04f, 0.62f, 0.9f}, {0.731f, 0.9137f, 0.6021f}, {0.9f, 0.55f, 1.0f}};
+  ClearTo(0, 0, 0);
+  const GLuint texture = NoiseTexture(32);
+  const GLuint copy = NoiseTexture(Capture);
+  glShadeModel(GL_FLAT);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glViewport(0, 0, Capture, Capture);
+  for (int frame = 0; frame < 24; ++frame) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawLastFrame(copy, 1.0f - 10.0f / 60.0f);
+    DrawTurningQuad(texture, 25 * std::sin(frame / 4.0f), tints[frame % 3]);
+    glBindTexture(GL_TEXTURE_2D, copy);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, Capture, Capture, 0);
+  }
+  // Two tints one after the other with no other change between: each quad keeps its own.
+  PixelProjection();
+  glBindTexture(GL_TEXTURE_2D, texture);
+  for (int i = 0; i < 2; ++i) {
+    const float* tint = tints[i * 2];
+    const float x = Capture + 2.0f + 31 * i;
+    glColor4f(tint[0], tint[1], tint[2], 0.5f);
+    TexturedQuad(x, 4, x + 29, 90);
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &texture);
+  glDeleteTextures(1, &copy);
+  EXPECT_TRUE(MatchesApproved("feedback_loop", Exact));
 }
 
 // Only light 0 is offered: a second light is a call the layer cannot draw, and the checking
