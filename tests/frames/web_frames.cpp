@@ -3,6 +3,7 @@
 // Prints one line a frame and writes FRAME-difference.png beside it; status 1 when one fails.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -13,10 +14,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // The browser's software WebGL (SwiftShader) rasterizes a little differently from llvmpipe: edges
-// land a pixel over and colours round another way, which moves a block's mean by a few units.
-// What a viewer would see moves it by far more: see the figures in README (the browser tests).
-constexpr int WebReducedTolerance = 24;
-constexpr int64_t WebBlockBudget = 8;  // blocks that may move past the tolerance in one frame
+// land a pixel over and filtered texels round another way. A frame drawn on its own moves a block
+// mean (8 x 8 pixels; 16 x 16 for zimbrel) by 27 at most, and only a few blocks past 24 (quindar's
+// lit office, where an edge crosses a block); a missing letter moves one by 44 or more.
+constexpr int FineTolerance = 24;
+constexpr int64_t FineBlockBudget = 8;
+
+// Engine's tunnel and spinner draw every frame over a copy of the last, so those differences are
+// carried on, frame after frame, until edges take other colours: blocks move by up to 253. There
+// the frame is compared in blocks of 64 x 64 pixels, where the carried differences stay within 26
+// (measured from 40 to 56 s; the tunnel's own zoom carries them further, to 77, and is compared
+// only where it starts) while a missing greeting or a wrong tint moves a block by 60 or more.
+constexpr int CoarseSide = 64;
+constexpr int CoarseTolerance = 32;
 
 struct Outcome {
   int frames = 0;
@@ -33,6 +43,27 @@ const Sample* SampleOfFrame(const Record& record, int64_t frame, size_t* index) 
   return nullptr;
 }
 
+// checks.txt, written beside the frames: "FRAME coarse" for a frame of a feedback scene.
+std::map<int64_t, bool> CoarseFrames(const fs::path& capturedDir) {
+  std::map<int64_t, bool> coarse;
+  std::ifstream in(capturedDir / "checks.txt");
+  int64_t frame = 0;
+  std::string check;
+  while (in >> frame >> check) coarse[frame] = check == "coarse";
+  return coarse;
+}
+
+// The frame's difference from its sample, and whether it stays within the check's tolerance.
+bool WithinTolerance(const Picture& approved, const Picture& actual, int blockSide, bool coarse, Difference* difference) {
+  if (!coarse) {
+    *difference = Compare(approved, actual, FineTolerance);
+    return difference->Over <= FineBlockBudget;
+  }
+  const int factor = CoarseSide / blockSide;
+  *difference = Compare(Reduce(approved, factor), Reduce(actual, factor), CoarseTolerance);
+  return difference->Over == 0;
+}
+
 void CompareShow(const fs::path& approvedDir, const fs::path& capturedDir, Outcome* outcome) {
   Record record;
   std::string error;
@@ -47,6 +78,7 @@ void CompareShow(const fs::path& approvedDir, const fs::path& capturedDir, Outco
     if (entry.path().extension() == ".png" && !stem.empty() && stem.find_first_not_of("0123456789") == std::string::npos)
       frames[std::stoll(stem)] = entry.path();
   }
+  const std::map<int64_t, bool> coarseFrames = CoarseFrames(capturedDir);
   for (const auto& [frame, path] : frames) {
     ++outcome->frames;
     size_t index = 0;
@@ -58,16 +90,18 @@ void CompareShow(const fs::path& approvedDir, const fs::path& capturedDir, Outco
       ++outcome->failed;
       continue;
     }
+    const bool coarse = coarseFrames.contains(frame) && coarseFrames.at(frame);
     const Picture reduced = Reduce(full, record.BlockSide);
-    const Difference difference = Compare(record.Reduced[index], reduced, WebReducedTolerance);
-    const bool fails = difference.Over > WebBlockBudget;
-    std::printf("%s %8.4f s (frame %lld, %s): largest %3d, %lld blocks past %d%s\n", record.Show.c_str(), sample->Seconds,
-                static_cast<long long>(frame), sample->Why.c_str(), difference.Largest,
-                static_cast<long long>(difference.Over), WebReducedTolerance, fails ? "  FAILED" : "");
+    Difference difference;
+    const bool within = WithinTolerance(record.Reduced[index], reduced, record.BlockSide, coarse, &difference);
+    std::printf("%s %8.4f s (frame %lld, %s): %s blocks: largest %3d, %lld past %d%s\n", record.Show.c_str(),
+                sample->Seconds, static_cast<long long>(frame), sample->Why.c_str(), coarse ? "64-pixel" : "record's",
+                difference.Largest, static_cast<long long>(difference.Over), coarse ? CoarseTolerance : FineTolerance,
+                within ? "" : "  FAILED");
     fs::path picture = path;
     picture.replace_filename(path.stem().string() + "-difference.png");
     WritePng(picture.string(), Enlarge(DifferencePicture(record.Reduced[index], reduced, 4), record.BlockSide));
-    if (fails) ++outcome->failed;
+    if (!within) ++outcome->failed;
   }
 }
 

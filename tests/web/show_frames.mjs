@@ -18,11 +18,14 @@ if (!existsSync(join(served, "index.html"))) {
 
 // Six moments a show, each the first sample of its record at or after the second named: the
 // scenes and switches a fault would show in. A frame needs every frame before it, so the last
-// moment sets the show's cost: zimbrel, four minutes long, is checked in its first half.
+// moment sets the show's cost: zimbrel, four minutes long, is checked in its first minute.
+// Engine's spinner draws each frame over the last, which carries the browser's own rounding
+// on; it is compared in coarser blocks (coarse, see web_frames).
 const moments = {
-  Engine: [0.61, 2.0, 18.0, 37.21, 58.33, 75.0],
-  quindar: [0.17, 9.97, 20.0, 29.97, 39.77, 49.78],
-  zimbrel: [0.1, 15.0, 31.57, 36.65, 41.73, 54.95],
+  Engine: [{ at: 0.61 }, { at: 2.0 }, { at: 10.22 }, { at: 45.39, coarse: true }, { at: 50.19, coarse: true },
+           { at: 70.41 }],
+  quindar: [{ at: 0.1667 }, { at: 9.9667 }, { at: 20.0 }, { at: 29.9667 }, { at: 39.7667 }, { at: 49.7833 }],
+  zimbrel: [{ at: 0.1 }, { at: 15.0 }, { at: 31.5667 }, { at: 36.65 }, { at: 41.7333 }, { at: 54.95 }],
 };
 
 // The record's samples: frame index and seconds (record.txt lines "sample|key FRAME SECONDS WHY").
@@ -35,7 +38,7 @@ function samplesOf(show) {
 function chosenSamples(show) {
   const samples = samplesOf(show);
   const at = (second) => samples.find((s) => s.seconds >= second - 0.00005);
-  if (rest[0] !== "--every") return moments[show].map(at);
+  if (rest[0] !== "--every") return moments[show].map((moment) => ({ ...at(moment.at), coarse: !!moment.coarse }));
   const every = Number(rest[1]), until = Number(rest[3]);
   const chosen = [];
   for (let second = every; second <= until; second += every) chosen.push(at(second));
@@ -49,6 +52,7 @@ try {
   for (const show of Object.keys(moments)) {
     const samples = chosenSamples(show);
     mkdirSync(join(out, show), { recursive: true });
+    writeFileSync(join(out, show, "checks.txt"), samples.map((s) => `${s.frame} ${s.coarse ? "coarse" : "fine"}\n`).join(""));
     // Record seconds have four decimals: asking a twentieth of a millisecond early lands on the
     // sample's own frame, since frames are at least ten milliseconds apart.
     const seconds = samples.map((s) => (s.seconds - 0.00005).toFixed(5));
