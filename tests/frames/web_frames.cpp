@@ -14,17 +14,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // The browser's software WebGL (SwiftShader) rasterizes a little differently from llvmpipe: edges
-// land a pixel over and filtered texels round another way. A frame drawn on its own moves a block
-// mean (8 x 8 pixels; 16 x 16 for zimbrel) by 27 at most, and only a few blocks past 24 (quindar's
-// lit office, where an edge crosses a block); a missing letter moves one by 44 or more.
-constexpr int FineTolerance = 24;
-constexpr int64_t FineBlockBudget = 8;
+// land a pixel over and filtered texels round another way. Frames drawn afresh each time move a
+// block mean (8 x 8 pixels; 16 x 16 for zimbrel) by 22 at most at the moments compared, and by 27
+// at most over every five seconds of quindar, zimbrel's first ninety and Engine's cube rows; one
+// letter changed in quindar's closing text moves a block by 32, a wrong light colour or a turn
+// rate a tenth off by 165 and more.
+constexpr int FineTolerance = 28;
+constexpr int64_t FineBlockBudget = 0;
 
-// Engine's tunnel and spinner draw every frame over a copy of the last, so those differences are
-// carried on, frame after frame, until edges take other colours: blocks move by up to 253. There
-// the frame is compared in blocks of 64 x 64 pixels, where the carried differences stay within 26
-// (measured from 40 to 56 s; the tunnel's own zoom carries them further, to 77, and is compared
-// only where it starts) while a missing greeting or a wrong tint moves a block by 60 or more.
+// Engine's spinner draws every frame over a copy of the last, so those differences are carried
+// on, frame after frame, until edges take other colours and blocks move by up to 48 (its tunnel,
+// zooming into itself, carries them to 253, and is compared only where it starts). There the
+// frame is compared in blocks of 64 x 64 pixels, where the carried differences stay within 26
+// (40 to 56 s) while a wrong tint moves six blocks past 32. A greeting is small beside a block,
+// so a missing one gets through there; the fine check guards Engine's intro lines and credits.
 constexpr int CoarseSide = 64;
 constexpr int CoarseTolerance = 32;
 

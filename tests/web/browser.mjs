@@ -38,12 +38,12 @@ function serve(served) {
 }
 
 // The browser, on a debugging port of its own choosing, showing one page.
-export async function openBrowser(served, { width = 1024, height = 768 } = {}) {
+export async function openBrowser(served, { width = 1024, height = 768, flags = [] } = {}) {
   const server = await serve(served);
   const profile = mkdtempSync(join(tmpdir(), "browser-test-"));
   const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader", `--window-size=${width},${height}`,
-    "--remote-debugging-port=0", `--user-data-dir=${profile}`, "about:blank"],
+    "--remote-debugging-port=0", `--user-data-dir=${profile}`, ...flags, "about:blank"],
     { stdio: ["ignore", "ignore", "pipe"] });
   const endpoint = await new Promise((resolve, reject) => {
     let text = "";
@@ -108,10 +108,12 @@ export async function openBrowser(served, { width = 1024, height = 768 } = {}) {
         await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
       }
     },
-    // A real key press and release, with its Windows key code as the page sees it.
+    // A real key press, held a tenth of a second as a hand holds it (a show may look at the key
+    // only once a frame), with its Windows key code as the page sees it.
     async press(key, code, keyCode) {
       for (const type of ["rawKeyDown", "keyUp"]) {
         await send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+        if (type === "rawKeyDown") await sleep(100);
       }
     },
     async close() {

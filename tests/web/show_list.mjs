@@ -1,6 +1,7 @@
 // The list of shows in headless Chromium: it loads with nothing on the console and names the three
 // shows with their icons and lengths; a click starts a show, which draws frames with its music
-// playing, and Esc ends it and brings the list back, as Esc ends the program on the desktop.
+// playing, and Esc ends it and brings the list back, as Esc ends the program on the desktop; a
+// browser without WebGL gets a sentence saying so instead of the list.
 // Usage: node --experimental-websocket show_list.mjs BUILD_WEB_DIR; 77 when it cannot run here.
 import { existsSync } from "node:fs";
 import { join } from "node:path";
@@ -23,6 +24,7 @@ const { value } = browser;
 try {
   await browser.navigate("index.html");
   expect(await browser.waitFor("document.querySelectorAll('button.show').length === 3", 10000), "the list did not show three shows");
+  await browser.waitFor("[...document.images].every((image) => image.complete)", 10000);
   const list = await value(`[...document.querySelectorAll('button.show')].map((b) => ({
     name: b.querySelector('.name').textContent, length: b.querySelector('.length').textContent,
     icon: b.querySelector('img').complete && b.querySelector('img').naturalWidth > 0 }))`);
@@ -54,6 +56,18 @@ try {
   expect(browser.reported.length === 0, "the console reported:\n  " + browser.reported.join("\n  "));
 } finally {
   await browser.close();
+}
+
+const withoutWebgl = await openBrowser(served, { flags: ["--disable-webgl"] });
+try {
+  await withoutWebgl.navigate("index.html");
+  await withoutWebgl.waitFor("document.readyState === 'complete'", 10000);
+  const said = await withoutWebgl.value("document.getElementById('problem').hidden ? '' : document.getElementById('problem').textContent");
+  const listed = await withoutWebgl.value("document.querySelectorAll('button.show').length");
+  console.log(`without WebGL: "${said}"`);
+  expect(/no WebGL/.test(said) && listed === 0, "a browser without WebGL did not get the sentence saying so");
+} finally {
+  await withoutWebgl.close();
 }
 
 for (const failure of failures) console.log("FAILED: " + failure);
