@@ -41,13 +41,18 @@ try {
       last = now;
       lastTime = time;
     }
-    // The last second may be cut short by the end; it is not counted.
+    // The last second may be cut short by the end; it is not counted. The first holds the show's
+    // start-up (Engine pauses half a second there), so the slowest is also given without it.
     const counted = perSecond.slice(0, -1);
     const sorted = [...counted].sort((a, b) => a - b);
-    const slowest = counted.indexOf(sorted[0]);
+    const slowest = (from) => {
+      const rest = counted.slice(from);
+      const least = Math.min(...rest);
+      return `${least.toFixed(1)} frames/s (second ${rest.indexOf(least) + from + 1})`;
+    };
     console.log(`${name}: ${kb(size)} compressed (js + wasm), first frame ${firstFrameMs.toFixed(0)} ms after the click, ` +
                 `${counted.length} s played: median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} frames/s, ` +
-                `slowest second ${sorted[0].toFixed(1)} frames/s (the show's second ${slowest + 1})`);
+                `slowest second ${slowest(0)}, after the first ${slowest(1)}`);
   }
 } finally {
   await browser.close();
