@@ -108,12 +108,13 @@ export async function openBrowser(served, { width = 1024, height = 768, flags = 
         await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
       }
     },
-    // A real key press, held a tenth of a second as a hand holds it (a show may look at the key
-    // only once a frame), with its Windows key code as the page sees it.
-    async press(key, code, keyCode) {
+    // A real key press with its Windows key code as the page sees it, held as a hand holds it: a
+    // show may look at the key only once a frame, and a loaded machine draws few. Modifiers as
+    // the protocol counts them: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
+    async press(key, code, keyCode, { modifiers = 0, holdMs = 100 } = {}) {
       for (const type of ["rawKeyDown", "keyUp"]) {
-        await send("Input.dispatchKeyEvent", { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
-        if (type === "rawKeyDown") await sleep(100);
+        await send("Input.dispatchKeyEvent", { type, key, code, modifiers, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+        if (type === "rawKeyDown") await sleep(holdMs);
       }
     },
     async close() {

@@ -1,7 +1,8 @@
 // The list of shows in headless Chromium: it loads with nothing on the console and names the three
 // shows with their icons and lengths; a click starts a show, which draws frames with its music
-// playing, and Esc ends it and brings the list back, as Esc ends the program on the desktop; a
-// browser without WebGL gets a sentence saying so instead of the list.
+// playing; F and Alt+Enter switch full screen on and off as it plays, and Esc ends it and brings
+// the list back, as Esc ends the program on the desktop; a browser without WebGL gets a sentence
+// saying so instead of the list.
 // Usage: node --experimental-websocket show_list.mjs BUILD_WEB_DIR; 77 when it cannot run here.
 import { existsSync } from "node:fs";
 import { join } from "node:path";
@@ -50,7 +51,14 @@ try {
   expect(await value("window.audioState()") === "running", "the show's music did not start");
   expect(await value("document.getElementById('list').hidden"), "the list stayed in view over the show");
 
-  await browser.press("Escape", "Escape", 27);
+  await browser.press("f", "KeyF", 70);
+  expect(await browser.waitFor("document.fullscreenElement !== null", 5000), "F did not switch to full screen");
+  await browser.press("Enter", "Enter", 13, { modifiers: 1 });
+  expect(await browser.waitFor("document.fullscreenElement === null", 5000), "Alt+Enter did not leave full screen");
+  const playedOn = await value("window.framesShown()");
+  expect(playedOn > after && await value("document.getElementById('list').hidden"), "the show stopped when full screen changed");
+
+  await browser.press("Escape", "Escape", 27, { holdMs: 500 });
   const back = await browser.waitFor("!document.getElementById('list').hidden && !document.querySelector('#stage.on')", 10000);
   expect(back, "Esc did not end the show and bring the list back");
   expect(browser.reported.length === 0, "the console reported:\n  " + browser.reported.join("\n  "));
