@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-struct Window;
+#include "platform/window.h"
+
 
 // Nanoseconds since the platform started, or the virtual time in virtual mode. Any thread.
 int64_t ClockNowNs();
@@ -32,6 +33,11 @@ class QuietStandardError {
 
 // Reads the window system's pending events and posts them as messages. Main thread.
 void WindowPumpEvents();
+
+// What delivering a message asks of the window backend: whether the window still exists, and
+// its procedure (null: the default handling). Main thread.
+bool WindowIsLive(const Window* window);
+WindowProc WindowProcedure(const Window* window);
 
 // Forgets the queued messages and timers of a window being destroyed. Main thread.
 void MessagesForgetWindow(Window* window);

@@ -1,5 +1,6 @@
-// The message queue and window timers: one message is taken per poll, and a timer message
-// is made only when the queue is empty, so a slow program never builds up a backlog.
+// The message queue, its delivery to the window procedures, and window timers: one message is
+// taken per poll, and a timer message is made only when the queue is empty, so a slow program
+// never builds up a backlog.
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -67,6 +68,25 @@ bool MessagePeek(Message* message) {
     if (VirtualIdlePoll(next ? next->dueNs : -1)) return TakeDueTimer(message);
   }
   return false;
+}
+
+// A message reaches its window's procedure here, sent at once or taken from the queue; a
+// window with none gets the default handling, which may destroy it.
+intptr_t MessageSend(Window* window, uint32_t type, uintptr_t wParam, intptr_t lParam) {
+  if (!WindowIsLive(window)) return 0;
+  const WindowProc proc = WindowProcedure(window);
+  if (!proc) return DefaultWindowProc(window, type, wParam, lParam);
+  return proc(window, type, wParam, lParam);
+}
+
+intptr_t MessageDispatch(const Message& message) {
+  if (message.type == MessageQuit || !message.window) return 0;
+  return MessageSend(message.window, message.type, message.wParam, message.lParam);
+}
+
+intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
+  if (message == MessageClose) WindowDestroy(window);
+  return 0;
 }
 
 void MessagePost(Window* window, uint32_t type, uintptr_t wParam, intptr_t lParam) {

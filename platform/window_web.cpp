@@ -214,23 +214,9 @@ void WindowSize(Window* window, int* width, int* height) {
   ScreenSize(window, width, height);
 }
 
-// A message reaches its window's procedure here, sent at once or taken from the queue; a
-// window with none gets the default handling, which may destroy it.
-intptr_t MessageSend(Window* window, uint32_t type, uintptr_t wParam, intptr_t lParam) {
-  if (!IsLive(window)) return 0;
-  if (!window->proc) return DefaultWindowProc(window, type, wParam, lParam);
-  return window->proc(window, type, wParam, lParam);
-}
+bool WindowIsLive(const Window* window) { return IsLive(window); }
 
-intptr_t MessageDispatch(const Message& message) {
-  if (message.type == MessageQuit || !message.window) return 0;
-  return MessageSend(message.window, message.type, message.wParam, message.lParam);
-}
-
-intptr_t DefaultWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
-  if (message == MessageClose) WindowDestroy(window);
-  return 0;
-}
+WindowProc WindowProcedure(const Window* window) { return window->proc; }
 
 // The page's keys become messages; a program that polls without ever swapping or sleeping
 // still lets the page run now and then.
