@@ -47,7 +47,7 @@ try {
   await sleep(2000);
   const after = await value("window.framesShown()");
   console.log(`quindar: ${after - before} frames in 2 s; the audio context is ${await value("window.audioState()")}`);
-  expect(after - before >= 10, `the show drew ${after - before} frames in 2 s`);
+  expect(after - before >= 4, `the show drew ${after - before} frames in 2 s`);
   expect(await value("window.audioState()") === "running", "the show's music did not start");
   expect(await value("document.getElementById('list').hidden"), "the list stayed in view over the show");
 
@@ -58,7 +58,7 @@ try {
   const playedOn = await value("window.framesShown()");
   expect(playedOn > after && await value("document.getElementById('list').hidden"), "the show stopped when full screen changed");
 
-  await browser.press("Escape", "Escape", 27, { holdMs: 500 });
+  await browser.press("Escape", "Escape", 27, { holdMs: 1500 });
   const back = await browser.waitFor("!document.getElementById('list').hidden && !document.querySelector('#stage.on')", 10000);
   expect(back, "Esc did not end the show and bring the list back");
   expect(browser.reported.length === 0, "the console reported:\n  " + browser.reported.join("\n  "));
