@@ -142,6 +142,19 @@ bool GlyphPackFind(const uint8_t* pack, size_t size, const FontDesc& desc, uint8
   return ReadGlyph(in, glyph);
 }
 
+bool GlyphPackFontGlyphs(const uint8_t* pack, size_t size, const FontDesc& desc, int* first,
+                         std::vector<GlyphBitmap>* glyphs) {
+  Reader in{pack, size};
+  PackedFont font;
+  if (!SeekFont(in, desc, &font)) return false;
+  glyphs->resize(font.count);
+  for (GlyphBitmap& glyph : *glyphs) {
+    if (!ReadGlyph(in, &glyph)) return false;
+  }
+  *first = font.first;
+  return true;
+}
+
 bool GlyphPackHasFont(const uint8_t* pack, size_t size, const FontDesc& desc) {
   Reader in{pack, size};
   PackedFont font;

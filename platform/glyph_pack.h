@@ -21,6 +21,11 @@ std::vector<uint8_t> GlyphPackBuild(const GlyphPackFont* fonts, size_t count);
 // width, weight, italic). False when the pack holds no such font or code, or is malformed.
 bool GlyphPackFind(const uint8_t* pack, size_t size, const FontDesc& desc, uint8_t code, GlyphBitmap* glyph);
 
+// Every glyph of the pack's font that matches desc, in code order from *first: what a font's
+// lists are built from, read in one pass. False when the pack holds no such font or is malformed.
+bool GlyphPackFontGlyphs(const uint8_t* pack, size_t size, const FontDesc& desc, int* first,
+                         std::vector<GlyphBitmap>* glyphs);
+
 // Whether the pack holds a font that matches desc.
 bool GlyphPackHasFont(const uint8_t* pack, size_t size, const FontDesc& desc);
 

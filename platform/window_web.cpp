@@ -4,10 +4,8 @@
 #include <emscripten/html5.h>
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "fixedgl/fixedgl.h"
 #include "platform/font.h"
@@ -356,21 +354,5 @@ void MessageBoxShow(const char* caption, const char* text, MessageBoxIcon) {
   WebShowMessage(Cp1251ToUtf8(caption ? caption : "").c_str(), Cp1251ToUtf8(text ? text : "").c_str());
 }
 
-// The canvas read back, for virtual runs and the page's own checks; there are no files to save.
-bool ScreenRead(Window* window, std::vector<uint8_t>* rgba, int* width, int* height) {
-  if (!IsLive(window) || !window->context) return false;
-  ScreenSize(window, width, height);
-  FixedGlFlush();
-  const size_t rowBytes = static_cast<size_t>(*width) * 4;
-  rgba->resize(rowBytes * *height);
-  glReadPixels(0, 0, *width, *height, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-  for (int y = 0; y < *height / 2; ++y) {
-    std::swap_ranges(rgba->begin() + y * rowBytes, rgba->begin() + (y + 1) * rowBytes,
-                     rgba->begin() + (*height - 1 - y) * rowBytes);
-  }
-  return true;
-}
-
+// Virtual mode's captures are files, which a page has none of; nothing else reads the screen back.
 bool ScreenSavePng(Window*, const char*) { return false; }
-
-bool ScreenReadBottomUp(Window*, uint8_t*, size_t) { return false; }

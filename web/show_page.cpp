@@ -3,6 +3,8 @@
 // holding the frame at each second asked until the page has taken it.
 #include <emscripten/emscripten.h>
 
+#include <vector>
+
 #include SHOW_HEADER
 #include "platform/platform.h"
 
@@ -25,9 +27,10 @@ EM_JS(void, WebShowEnded, (int code), {
 });
 // clang-format on
 
+// The seconds asked, read once from the page before the show starts.
 struct Stills {
-  int count = 0;
-  int next = 0;  // the still to stop at next
+  std::vector<double> seconds;
+  size_t next = 0;  // the still to stop at next
 };
 
 Stills stills;
@@ -35,10 +38,10 @@ Stills stills;
 // The first frame presented at or after a second asked stays on the canvas until the page has
 // taken it; after the last one the show goes no further, and the page drops the program.
 void HoldFrameAt(const SwapInfo& info, void*) {
-  if (stills.next >= stills.count) return;
+  if (stills.next >= stills.seconds.size()) return;
   // Half a microsecond of slack: frame times are whole nanoseconds of sixtieths of a second.
-  if (static_cast<double>(info.timeNs) + 500 < WebStillSecond(stills.next) * 1e9) return;
-  const bool last = ++stills.next == stills.count;
+  if (static_cast<double>(info.timeNs) + 500 < stills.seconds[stills.next] * 1e9) return;
+  const bool last = ++stills.next == stills.seconds.size();
   WebFrameReady(static_cast<double>(info.frame), static_cast<double>(info.timeNs) / 1e9, last);
   while (last || !WebFrameTaken()) emscripten_sleep(50);
 }
@@ -46,8 +49,8 @@ void HoldFrameAt(const SwapInfo& info, void*) {
 }  // namespace
 
 int main() {
-  stills.count = WebStillCount();
-  if (stills.count > 0) {
+  for (int i = 0; i < WebStillCount(); ++i) stills.seconds.push_back(WebStillSecond(i));
+  if (!stills.seconds.empty()) {
     VirtualSettings settings{};
     settings.framesPerSecond = 60;
     settings.onSwap = HoldFrameAt;

@@ -68,3 +68,24 @@ TEST(GlyphPack, ATruncatedPackIsRefusedWithoutReadingPastIt) {
     EXPECT_FALSE(GlyphPackFind(cut.data(), cut.size(), small[0].desc, 'C', &glyph)) << size << " bytes";
   }
 }
+
+// A font's lists are built from one pass over it, which gives what the code-by-code lookup gives.
+TEST(GlyphPack, AWholeFontReadsAsItsGlyphsOneByOne) {
+  const std::vector<uint8_t> pack = GlyphPackBuild(ShowFonts, ShowFontCount);
+  for (size_t f = 0; f < ShowFontCount; ++f) {
+    int first = -1;
+    std::vector<GlyphBitmap> glyphs;
+    ASSERT_TRUE(GlyphPackFontGlyphs(pack.data(), pack.size(), ShowFonts[f].desc, &first, &glyphs));
+    EXPECT_EQ(first, ShowFonts[f].first);
+    ASSERT_EQ(glyphs.size(), ShowFonts[f].count);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      GlyphBitmap one;
+      ASSERT_TRUE(GlyphPackFind(pack.data(), pack.size(), ShowFonts[f].desc, static_cast<uint8_t>(first + i), &one));
+      EXPECT_TRUE(SameGlyph(glyphs[i], one)) << "font " << f << " glyph " << i;
+    }
+  }
+  const std::vector<uint8_t> cut(pack.begin(), pack.end() - 1);
+  int first = 0;
+  std::vector<GlyphBitmap> glyphs;
+  EXPECT_FALSE(GlyphPackFontGlyphs(cut.data(), cut.size(), ShowFonts[ShowFontCount - 1].desc, &first, &glyphs));
+}
