@@ -1,6 +1,7 @@
 // approve_frames: renders a show's record anew (samples twice a second and at every switch of
 // its timeline, key moments at full size), says how it differs from the approved one, and
 // writes it with a side-by-side sheet (approved, new, difference) for review.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
