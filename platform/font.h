@@ -1,12 +1,14 @@
 // Bitmap fonts as OpenGL display lists: one list per byte code draws its glyph with glBitmap
 // at the raster position and advances it. Bytes 128..255 are read as Windows-1251.
+// The glyphs come from the pack built into the program (platform/glyph_pack.h).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The face and size asked for; fontconfig picks the installed face ("Arial" -> Liberation Sans).
+// The face and size asked for. The built-in pack holds the shows' fonts under the names they ask
+// for ("Arial" is Liberation Sans there); bakeglyphs renders them from a named font file.
 struct FontDesc {
   const char* face;  // family name, matched without regard to case; null: "sans-serif"
   int height;        // > 0: cell height (ascent + descent) in pixels; < 0: character height
@@ -27,13 +29,14 @@ struct GlyphBitmap {
   std::vector<uint8_t> bits;
 };
 
-// Renders the glyph of one byte code (Windows-1251 above 127). False when the face cannot be
-// found or loaded; a code the face lacks gives its missing-glyph box. Any thread.
+// The glyph of one byte code (Windows-1251 above 127) in the built-in pack. False when the
+// pack holds no such font or code. Any thread.
 bool FontRenderGlyph(const FontDesc& font, uint8_t code, GlyphBitmap* glyph);
 
 // Compiles lists listBase .. listBase + count - 1 for codes first .. first + count - 1: each
-// draws its glyph with glBitmap and advances the raster position. False (no list made) when
-// the face cannot be found or loaded. Main thread, with a GL context current.
+// draws its glyph with glBitmap and advances the raster position (nothing where the pack has
+// no glyph). False (no list made) when the pack holds no such font. Main thread, with a GL
+// context current.
 bool FontBuildLists(const FontDesc& font, uint32_t first, uint32_t count, uint32_t listBase);
 
 // The Unicode code point of a Windows-1251 byte. Any thread.

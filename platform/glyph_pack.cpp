@@ -1,15 +1,18 @@
-// The glyph pack's layout, written by the baking tool and read in a page: per font its desc and
-// code range, per glyph its metrics and one-bit rows, all little-endian and bounds-checked.
+// The glyph pack's layout, written by the baking tool and read by the programs: per font its
+// desc, code range and typeface, per glyph its metrics and one-bit rows, little-endian and
+// bounds-checked.
 #include "platform/glyph_pack.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr char Magic[4] = {'G', 'L', 'Y', 'F'};
+// The second layout: the first held no typeface.
+constexpr char Magic[4] = {'G', 'L', 'Y', '2'};
 
 void Put16(std::vector<uint8_t>& out, int value) {
   out.push_back(static_cast<uint8_t>(value));
@@ -19,6 +22,13 @@ void Put16(std::vector<uint8_t>& out, int value) {
 void Put32(std::vector<uint8_t>& out, int32_t value) {
   Put16(out, value & 0xFFFF);
   Put16(out, (value >> 16) & 0xFFFF);
+}
+
+// A text of at most 255 bytes after its length.
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+  const size_t length = std::min<size_t>(text.size(), 255);
+  out.push_back(static_cast<uint8_t>(length));
+  out.insert(out.end(), text.begin(), text.begin() + static_cast<ptrdiff_t>(length));
 }
 
 // Reads forward through the pack; every read past the end leaves it failed.
@@ -46,26 +56,33 @@ struct Reader {
     if (!Has(1)) return 0;
     return data[at++];
   }
+  std::string GetText() {
+    const uint8_t length = Get8();
+    if (!Has(length)) return {};
+    std::string text(reinterpret_cast<const char*>(data + at), length);
+    at += length;
+    return text;
+  }
 };
 
+// A font's header; face keeps the asked name, which desc.face points into.
 struct PackedFont {
   std::string face;
-  int height, width, weight;
-  bool italic;
-  int first, count;
+  std::string typeface;
+  GlyphPackFont font;
 };
 
-bool ReadFont(Reader& in, PackedFont* font) {
-  const uint8_t length = in.Get8();
-  if (!in.Has(length)) return false;
-  font->face.assign(reinterpret_cast<const char*>(in.data + in.at), length);
-  in.at += length;
-  font->height = in.Get32();
-  font->width = in.Get32();
-  font->weight = in.Get32();
-  font->italic = in.Get8() != 0;
-  font->first = in.Get8();
-  font->count = in.Get16() & 0xFFFF;
+bool ReadFont(Reader& in, PackedFont* packed) {
+  packed->face = in.GetText();
+  FontDesc& desc = packed->font.desc;
+  desc.face = packed->face.c_str();
+  desc.height = in.Get32();
+  desc.width = in.Get32();
+  desc.weight = in.Get32();
+  desc.italic = in.Get8() != 0;
+  packed->font.first = in.Get8();
+  packed->font.count = static_cast<uint16_t>(in.Get16());
+  packed->typeface = in.GetText();
   return !in.failed;
 }
 
@@ -83,10 +100,10 @@ bool ReadGlyph(Reader& in, GlyphBitmap* glyph) {
   return true;
 }
 
-bool Matches(const PackedFont& font, const FontDesc& desc) {
+bool Matches(const FontDesc& packed, const FontDesc& desc) {
   const char* face = desc.face ? desc.face : "sans-serif";
-  return strcasecmp(font.face.c_str(), face) == 0 && font.height == desc.height && font.width == desc.width &&
-         font.weight == desc.weight && font.italic == desc.italic;
+  return strcasecmp(packed.face, face) == 0 && packed.height == desc.height && packed.width == desc.width &&
+         packed.weight == desc.weight && packed.italic == desc.italic;
 }
 
 // Finds the matching font and leaves the reader at its first glyph.
@@ -96,8 +113,8 @@ bool SeekFont(Reader& in, const FontDesc& desc, PackedFont* font) {
   const int fonts = in.Get16();
   for (int f = 0; f < fonts && !in.failed; ++f) {
     if (!ReadFont(in, font)) return false;
-    if (Matches(*font, desc)) return true;
-    for (int g = 0; g < font->count; ++g) {
+    if (Matches(font->font.desc, desc)) return true;
+    for (int g = 0; g < font->font.count; ++g) {
       if (!ReadGlyph(in, nullptr)) return false;
     }
   }
@@ -106,25 +123,20 @@ bool SeekFont(Reader& in, const FontDesc& desc, PackedFont* font) {
 
 }  // namespace
 
-std::vector<uint8_t> GlyphPackBuild(const GlyphPackFont* fonts, size_t count) {
+std::vector<uint8_t> GlyphPackWrite(const std::vector<GlyphPackEntry>& entries) {
   std::vector<uint8_t> out(Magic, Magic + sizeof Magic);
-  Put16(out, static_cast<int>(count));
-  for (size_t f = 0; f < count; ++f) {
-    const GlyphPackFont& font = fonts[f];
-    const std::string face = font.desc.face ? font.desc.face : "sans-serif";
-    out.push_back(static_cast<uint8_t>(face.size()));
-    out.insert(out.end(), face.begin(), face.end());
-    Put32(out, font.desc.height);
-    Put32(out, font.desc.width);
-    Put32(out, font.desc.weight);
-    out.push_back(font.desc.italic ? 1 : 0);
-    out.push_back(font.first);
-    Put16(out, font.count);
-    GlyphBitmap glyph;
-    if (!FontRenderGlyph(font.desc, 'A', &glyph)) return {};
-    for (int code = font.first; code < font.first + font.count; ++code) {
-      // As the lists do: a glyph that fails to render draws nothing.
-      if (!FontRenderGlyph(font.desc, static_cast<uint8_t>(code), &glyph)) glyph = GlyphBitmap{};
+  Put16(out, static_cast<int>(entries.size()));
+  for (const GlyphPackEntry& entry : entries) {
+    const FontDesc& desc = entry.font.desc;
+    PutText(out, desc.face ? desc.face : "sans-serif");
+    Put32(out, desc.height);
+    Put32(out, desc.width);
+    Put32(out, desc.weight);
+    out.push_back(desc.italic ? 1 : 0);
+    out.push_back(entry.font.first);
+    Put16(out, entry.font.count);
+    PutText(out, entry.typeface);
+    for (const GlyphBitmap& glyph : entry.glyphs) {
       for (int value : {glyph.width, glyph.height, glyph.originX, glyph.originY, glyph.advance}) Put16(out, value);
       out.insert(out.end(), glyph.bits.begin(), glyph.bits.end());
     }
@@ -134,24 +146,27 @@ std::vector<uint8_t> GlyphPackBuild(const GlyphPackFont* fonts, size_t count) {
 
 bool GlyphPackFind(const uint8_t* pack, size_t size, const FontDesc& desc, uint8_t code, GlyphBitmap* glyph) {
   Reader in{pack, size};
-  PackedFont font;
-  if (!SeekFont(in, desc, &font) || code < font.first || code >= font.first + font.count) return false;
+  PackedFont packed;
+  const GlyphPackFont& font = packed.font;
+  if (!SeekFont(in, desc, &packed) || code < font.first || code >= font.first + font.count) return false;
   for (int at = font.first; at < code; ++at) {
     if (!ReadGlyph(in, nullptr)) return false;
   }
   return ReadGlyph(in, glyph);
 }
 
-bool GlyphPackFontGlyphs(const uint8_t* pack, size_t size, const FontDesc& desc, int* first,
-                         std::vector<GlyphBitmap>* glyphs) {
+bool GlyphPackFontEntry(const uint8_t* pack, size_t size, const FontDesc& desc, GlyphPackEntry* entry) {
   Reader in{pack, size};
-  PackedFont font;
-  if (!SeekFont(in, desc, &font)) return false;
-  glyphs->resize(font.count);
-  for (GlyphBitmap& glyph : *glyphs) {
+  PackedFont packed;
+  if (!SeekFont(in, desc, &packed)) return false;
+  entry->glyphs.resize(packed.font.count);
+  for (GlyphBitmap& glyph : entry->glyphs) {
     if (!ReadGlyph(in, &glyph)) return false;
   }
-  *first = font.first;
+  // The entry's desc names the face as asked, so it stays valid after the pack's header goes.
+  entry->font = packed.font;
+  entry->font.desc.face = desc.face;
+  entry->typeface = packed.typeface;
   return true;
 }
 

@@ -16,8 +16,12 @@
 #include "platform/gl_check.h"
 #include "platform/platform.h"
 #include "tests/pictures.h"
+#include "tests/reference_renderer.h"
 
 namespace {
+
+// Set before any GL context, whatever the caller's environment holds.
+const bool referenceRendererAsked = (UseReferenceRenderer(), true);
 
 constexpr int Width = 128;
 constexpr int Height = 96;
@@ -36,6 +40,8 @@ class LayerScene : public ::testing::Test {
     context_ = ContextCreate(window_, PixelFormatDesc{32, 0, 0});
     ASSERT_NE(context_, nullptr);
     ASSERT_TRUE(ContextMakeCurrent(window_, context_));
+    const std::string mismatch = ReferenceRendererMismatch(CurrentRenderer());
+    ASSERT_TRUE(mismatch.empty()) << mismatch;
   }
   void TearDown() override {
     if (window_) WindowDestroy(window_);
@@ -373,9 +379,8 @@ TEST_F(LayerScene, BitmapTextLandsAtTheRasterPosition) {
   PixelProjection();
   ClearTo(0, 0, 0.3f);
   const GLuint base = glGenLists(224);
-  FontDesc font{};
-  font.height = -14;
-  font.weight = 700;
+  // quindar's loading font, as the built-in pack holds it.
+  const FontDesc font{"Arial", -12, 0, 700, false};
   ASSERT_TRUE(FontBuildLists(font, 32, 224, base));
   glListBase(base - 32);
   const char* lines[] = {"Layer Ag", "text 0123", "skipped"};

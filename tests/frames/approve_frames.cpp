@@ -7,6 +7,7 @@
 
 #include "frame_record.h"
 #include "show_run.h"
+#include "tests/reference_renderer.h"
 
 namespace {
 
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const ShowUnderTest& show = *FindShow(argv[1]);
+  UseReferenceRenderer();
+  const RendererName renderer = ProbeRenderer();
+  if (const std::string mismatch = ReferenceRendererMismatch(renderer); !mismatch.empty()) {
+    std::fprintf(stderr, "approve_frames: %s\n", mismatch.c_str());
+    return 1;
+  }
   Record approved;
   std::string error;
   const bool hasApproved = ReadRecord(argv[3], &approved, &error);
@@ -158,7 +165,9 @@ int main(int argc, char** argv) {
     approved = Record{};
   }
   SeenAgain seen;
-  const Record fresh = RenderRecord(show, approved, &seen);
+  Record fresh = RenderRecord(show, approved, &seen);
+  fresh.Renderer = renderer.Renderer;
+  fresh.Mesa = renderer.Mesa;
   if (!WriteRecord(argv[2], fresh, &error)) {
     std::fprintf(stderr, "approve_frames: %s\n", error.c_str());
     return 1;

@@ -109,6 +109,8 @@ bool ReadRecord(const std::string& folder, Record* record, std::string* error) {
     if (word == "block") fields >> record->BlockSide;
     if (word == "frames") fields >> record->FramesPresented;
     if (word == "ended") fields >> record->EndedByItself;
+    if (word == "renderer") std::getline(fields >> std::ws, record->Renderer);
+    if (word == "mesa") fields >> record->Mesa;
     if (word != "sample" && word != "key") continue;
     Sample sample;
     fields >> sample.Frame >> sample.Seconds;
@@ -136,7 +138,8 @@ bool WriteRecord(const std::string& folder, const Record& record, std::string* e
   text << "# The approved frames of " << record.Show << ": the run's figures, then one line a sample:\n"
        << "# sample (or key, also kept at full size), frame index, virtual seconds, why it is sampled.\n"
        << "show " << record.Show << "\nfps " << record.FramesPerSecond << "\nsize " << record.Width << ' '
-       << record.Height << "\nblock " << record.BlockSide << "\nframes " << record.FramesPresented << "\nended " << record.EndedByItself << '\n';
+       << record.Height << "\nblock " << record.BlockSide << "\nframes " << record.FramesPresented << "\nended " << record.EndedByItself << '\n'
+       << "renderer " << record.Renderer << "\nmesa " << record.Mesa << '\n';
   char seconds[32];
   for (const Sample& sample : record.Samples) {
     std::snprintf(seconds, sizeof seconds, "%.4f", sample.Seconds);

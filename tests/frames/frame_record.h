@@ -21,6 +21,8 @@ struct Record {
   int BlockSide = 8;               // side of the square blocks whose means are kept
   int64_t FramesPresented = 0;     // the whole run, to its end
   bool EndedByItself = false;
+  std::string Renderer;            // GL_RENDERER of the run that made the record
+  std::string Mesa;                // and the Mesa release it was part of
   std::vector<Sample> Samples;
   std::vector<Picture> Reduced;    // one per sample
   std::vector<Picture> Keys;       // one per sample: empty unless the sample is a key frame

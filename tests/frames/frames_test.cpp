@@ -15,6 +15,7 @@
 
 #include "frame_record.h"
 #include "show_run.h"
+#include "tests/reference_renderer.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ void CheckShow(const char* name) {
   Record approved;
   std::string error;
   ASSERT_TRUE(ReadRecord(std::string(FRAMES_APPROVED_DIR) + "/" + name, &approved, &error)) << error;
+  const RendererName renderer = ProbeRenderer();
+  const std::string mismatch = ReferenceRendererMismatch(renderer);
+  ASSERT_TRUE(mismatch.empty()) << name << ": " << mismatch;
   const std::string output = std::string(FRAMES_OUTPUT_DIR) + "/" + name;
   std::filesystem::remove_all(output);
 
@@ -87,9 +91,13 @@ void CheckShow(const char* name) {
                   << " sampled frames differ from the approved record, first at "
                   << Describe(*outcome.First, outcome.FirstDifference) << ".\nSeconds that differ: "
                   << outcome.Seconds << (outcome.Differing > PicturesWritten ? ", ..." : "")
+                  << "\nThe record was made on Mesa " << approved.Mesa << ", this run on Mesa " << renderer.Mesa << "."
                   << "\nActual, approved and difference pictures: " << output
                   << "\nIf the change is intended, approve it with scripts/approve-frames " << name << ".";
 }
+
+// Set before any GL context, whatever the caller's environment holds.
+const bool referenceRendererAsked = (UseReferenceRenderer(), true);
 
 TEST(Frames, Engine) { CheckShow("Engine"); }
 TEST(Frames, quindar) { CheckShow("quindar"); }

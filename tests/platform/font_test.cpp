@@ -1,5 +1,5 @@
-// Bitmap fonts: glyphs of "A" and of Windows-1251 Cyrillic bytes, and the display lists
-// that draw them and advance the raster position.
+// Bitmap fonts from the built-in pack: glyphs of "A" and of Windows-1251 Cyrillic bytes, and
+// the display lists that draw them and advance the raster position.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -13,43 +13,41 @@ bool AnyInk(const GlyphBitmap& glyph) {
 }
 
 struct GlyphCase {
-  const char* face;
+  FontDesc font;
   uint8_t code;
   const char* what;
 };
 
 class Glyphs : public ::testing::TestWithParam<GlyphCase> {};
 
+// Engine's small greeting font (a 32-pixel cell) and quindar's closing font (an 18-pixel em),
+// which alone holds the Cyrillic codes.
+constexpr FontDesc EngineSmall{"Arial", 32, 16, 700, false};
+constexpr FontDesc QuindarClosing{"Arial", -18, 0, 700, false};
+
 TEST_P(Glyphs, HaveInkAndAPositiveAdvance) {
-  const FontDesc font{GetParam().face, 32, 16, 700, false};
   GlyphBitmap glyph;
-  ASSERT_TRUE(FontRenderGlyph(font, GetParam().code, &glyph)) << GetParam().what;
+  ASSERT_TRUE(FontRenderGlyph(GetParam().font, GetParam().code, &glyph)) << GetParam().what;
   EXPECT_GT(glyph.width, 0);
   EXPECT_GT(glyph.height, 0);
-  EXPECT_LT(glyph.height, 32);  // a cell of 32 pixels holds the glyph
+  EXPECT_LT(glyph.height, 24);  // a 32-pixel cell or an 18-pixel em holds the glyph
   EXPECT_GT(glyph.advance, 0);
   EXPECT_EQ(glyph.bits.size(), static_cast<size_t>((glyph.width + 7) / 8 * glyph.height));
   EXPECT_TRUE(AnyInk(glyph)) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, Glyphs,
-                         ::testing::Values(GlyphCase{"Arial", 'A', "Latin A"}, GlyphCase{"arial", 'A', "lower-case face"},
-                                           GlyphCase{"Arial", 0xC0, "Cyrillic capital A"},
-                                           GlyphCase{"Arial", 0xFF, "Cyrillic small ya"},
-                                           GlyphCase{"Arial", 0xA8, "Cyrillic capital IO"}));
+                         ::testing::Values(GlyphCase{EngineSmall, 'A', "Latin A"},
+                                           GlyphCase{FontDesc{"arial", 32, 16, 700, false}, 'A', "lower-case face"},
+                                           GlyphCase{QuindarClosing, 0xC0, "Cyrillic capital A"},
+                                           GlyphCase{QuindarClosing, 0xFF, "Cyrillic small ya"},
+                                           GlyphCase{QuindarClosing, 0xA8, "Cyrillic capital IO"}));
 
 TEST(Fonts, ASpaceHasAnAdvanceButNoInk) {
   GlyphBitmap glyph;
-  ASSERT_TRUE(FontRenderGlyph(FontDesc{"Arial", 32, 16, 700, false}, ' ', &glyph));
+  ASSERT_TRUE(FontRenderGlyph(EngineSmall, ' ', &glyph));
   EXPECT_GT(glyph.advance, 0);
   EXPECT_FALSE(AnyInk(glyph));
-}
-
-TEST(Fonts, AGivenWidthNarrowsTheGlyphs) {
-  GlyphBitmap natural, narrow;
-  ASSERT_TRUE(FontRenderGlyph(FontDesc{"Arial", 64, 0, 400, false}, 'W', &natural));
-  ASSERT_TRUE(FontRenderGlyph(FontDesc{"Arial", 64, 10, 400, false}, 'W', &narrow));
-  EXPECT_LT(narrow.advance, natural.advance);
 }
 
 struct CodeCase {
@@ -77,7 +75,7 @@ using FontLists = VirtualPlatform;
 TEST_F(FontLists, EachListDrawsItsGlyphAndAdvancesTheRasterPosition) {
   Window* window = MakeGlWindow(256, 64);
   ASSERT_NE(window, nullptr);
-  const FontDesc font{"Arial", 32, 16, 700, false};
+  const FontDesc font = QuindarClosing;
   const GLuint base = glGenLists(224);
   ASSERT_TRUE(FontBuildLists(font, 32, 224, base));
   GlyphBitmap glyph;
@@ -106,7 +104,18 @@ TEST_F(FontLists, EachListDrawsItsGlyphAndAdvancesTheRasterPosition) {
 }
 
 TEST(Fonts, ListsOutsideTheByteRangeAreRefused) {
-  EXPECT_FALSE(FontBuildLists(FontDesc{"Arial", 16, 0, 400, false}, 200, 100, 1));
+  EXPECT_FALSE(FontBuildLists(FontDesc{"Arial", 32, 16, 700, false}, 200, 100, 1));
+}
+
+// A face or size no show asks for was never baked: no list is made, and no glyph is found.
+TEST_F(FontLists, AFontThePackLacksMakesNoList) {
+  ASSERT_NE(MakeGlWindow(64, 64), nullptr);
+  const FontDesc unbaked{"Arial", 16, 0, 400, false};
+  const GLuint base = glGenLists(96);
+  EXPECT_FALSE(FontBuildLists(unbaked, 32, 96, base));
+  GlyphBitmap glyph;
+  EXPECT_FALSE(FontRenderGlyph(unbaked, 'A', &glyph));
+  glDeleteLists(base, 96);
 }
 
 }  // namespace

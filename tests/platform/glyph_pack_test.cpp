@@ -1,16 +1,19 @@
-// The glyph pack a page draws its text from: it holds what FreeType renders here for every face
-// the shows ask for, the committed pack is that rendering today, and a damaged pack is refused.
-#include <fstream>
-#include <iterator>
-
+// The glyph pack the programs draw their text from: the built-in pack holds every code of every
+// face the shows ask for, from the one named typeface, and a damaged pack is refused.
 #include "platform/glyph_pack.h"
 #include "platform_fixture.h"
 
 namespace {
 
-std::vector<uint8_t> CommittedPack() {
-  std::ifstream in(GLYPH_PACK_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+struct BuiltIn {
+  const uint8_t* data;
+  size_t size;
+};
+
+BuiltIn Pack() {
+  BuiltIn pack{};
+  GlyphPackBuiltIn(&pack.data, &pack.size);
+  return pack;
 }
 
 bool SameGlyph(const GlyphBitmap& a, const GlyphBitmap& b) {
@@ -18,74 +21,77 @@ bool SameGlyph(const GlyphBitmap& a, const GlyphBitmap& b) {
          a.advance == b.advance && a.bits == b.bits;
 }
 
-}  // namespace
-
-// When a show asks for another face or size, or the fonts change, bakeglyphs writes it anew.
-TEST(GlyphPack, TheCommittedPackIsTodaysRendering) {
-  const std::vector<uint8_t> fresh = GlyphPackBuild(ShowFonts, ShowFontCount);
-  ASSERT_FALSE(fresh.empty());
-  EXPECT_TRUE(CommittedPack() == fresh)
-      << "web/glyphs.bin is out of date: build/bin/bakeglyphs web/glyphs.bin writes it anew";
+// A pack of three made-up glyphs, small enough to cut at every byte.
+std::vector<uint8_t> SmallPack(const FontDesc& desc) {
+  GlyphPackEntry entry{{desc, 'A', 3}, "Made Up Bold, Version 1", {}};
+  for (int i = 0; i < 3; ++i) entry.glyphs.push_back(GlyphBitmap{9, 2, -1, 0, 10 + i, {0xFF, 0x80, 0x7F, 0x00}});
+  return GlyphPackWrite({entry});
 }
 
-TEST(GlyphPack, EveryCodeOfEveryShowFontIsFoundAsFreeTypeRendersIt) {
-  const std::vector<uint8_t> pack = GlyphPackBuild(ShowFonts, ShowFontCount);
+}  // namespace
+
+// Every code of every show font is found, whatever the case of the face asked for, and the
+// whole font read in one pass gives what the code-by-code lookup gives.
+TEST(GlyphPack, TheBuiltInPackHoldsEveryCodeOfEveryShowFont) {
+  const BuiltIn pack = Pack();
   for (size_t f = 0; f < ShowFontCount; ++f) {
     const GlyphPackFont& font = ShowFonts[f];
     FontDesc otherCase = font.desc;
-    otherCase.face = f % 2 ? "ARIAL" : "arial";  // faces match without regard to case
-    for (int code = font.first; code < font.first + font.count; ++code) {
-      GlyphBitmap packed, rendered;
-      ASSERT_TRUE(GlyphPackFind(pack.data(), pack.size(), otherCase, static_cast<uint8_t>(code), &packed))
-          << "font " << f << " code " << code;
-      ASSERT_TRUE(FontRenderGlyph(font.desc, static_cast<uint8_t>(code), &rendered));
-      EXPECT_TRUE(SameGlyph(packed, rendered)) << "font " << f << " code " << code;
+    otherCase.face = f % 2 ? "ARIAL" : "arial";
+    GlyphPackEntry entry;
+    ASSERT_TRUE(GlyphPackFontEntry(pack.data, pack.size, otherCase, &entry)) << "font " << f;
+    EXPECT_EQ(entry.font.first, font.first);
+    ASSERT_EQ(entry.glyphs.size(), font.count);
+    for (int i = 0; i < font.count; ++i) {
+      GlyphBitmap one;
+      ASSERT_TRUE(GlyphPackFind(pack.data, pack.size, font.desc, static_cast<uint8_t>(font.first + i), &one));
+      EXPECT_TRUE(SameGlyph(entry.glyphs[i], one)) << "font " << f << " glyph " << i;
     }
   }
 }
 
+// The letters are one typeface's, named in the pack: what README and the copyright file credit.
+TEST(GlyphPack, EveryShowFontIsLiberationSansBold2) {
+  const BuiltIn pack = Pack();
+  for (size_t f = 0; f < ShowFontCount; ++f) {
+    GlyphPackEntry entry;
+    ASSERT_TRUE(GlyphPackFontEntry(pack.data, pack.size, ShowFonts[f].desc, &entry));
+    EXPECT_EQ(entry.typeface, "Liberation Sans Bold, Version 2.1.5") << "font " << f;
+  }
+}
+
 TEST(GlyphPack, AFontOrCodeItDoesNotHoldIsNotFound) {
-  const std::vector<uint8_t> pack = GlyphPackBuild(ShowFonts, ShowFontCount);
+  const BuiltIn pack = Pack();
   GlyphBitmap glyph;
   const FontDesc engineLarge = ShowFonts[0].desc;
-  EXPECT_FALSE(GlyphPackFind(pack.data(), pack.size(), engineLarge, 31, &glyph));   // below its first code
-  EXPECT_FALSE(GlyphPackFind(pack.data(), pack.size(), engineLarge, 128, &glyph));  // past its last
+  EXPECT_FALSE(GlyphPackFind(pack.data, pack.size, engineLarge, 31, &glyph));   // below its first code
+  EXPECT_FALSE(GlyphPackFind(pack.data, pack.size, engineLarge, 128, &glyph));  // past its last
   for (FontDesc other : {FontDesc{"arial", 255, 128, 700, false}, FontDesc{"arial", 256, 128, 400, false},
-                         FontDesc{"arial", 256, 128, 700, true}, FontDesc{"Times", 256, 128, 700, false}}) {
-    EXPECT_FALSE(GlyphPackHasFont(pack.data(), pack.size(), other)) << other.face << " " << other.height;
+                         FontDesc{"arial", 256, 128, 700, true}, FontDesc{"Times", 256, 128, 700, false},
+                         FontDesc{nullptr, 256, 128, 700, false}}) {
+    EXPECT_FALSE(GlyphPackHasFont(pack.data, pack.size, other)) << (other.face ? other.face : "null") << " " << other.height;
   }
 }
 
 // Every truncation of a small pack is read without a read past its end, and finds nothing whole.
 TEST(GlyphPack, ATruncatedPackIsRefusedWithoutReadingPastIt) {
-  const GlyphPackFont small[] = {{FontDesc{"Arial", -12, 0, 700, false}, 'A', 3}};
-  const std::vector<uint8_t> pack = GlyphPackBuild(small, 1);
-  ASSERT_FALSE(pack.empty());
+  const FontDesc desc{"Arial", -12, 0, 700, false};
+  const std::vector<uint8_t> pack = SmallPack(desc);
   GlyphBitmap glyph;
-  ASSERT_TRUE(GlyphPackFind(pack.data(), pack.size(), small[0].desc, 'C', &glyph));
+  ASSERT_TRUE(GlyphPackFind(pack.data(), pack.size(), desc, 'C', &glyph));
+  EXPECT_EQ(glyph.advance, 12);
   for (size_t size = 0; size < pack.size(); ++size) {
     const std::vector<uint8_t> cut(pack.begin(), pack.begin() + static_cast<ptrdiff_t>(size));
-    EXPECT_FALSE(GlyphPackFind(cut.data(), cut.size(), small[0].desc, 'C', &glyph)) << size << " bytes";
+    EXPECT_FALSE(GlyphPackFind(cut.data(), cut.size(), desc, 'C', &glyph)) << size << " bytes";
+    GlyphPackEntry entry;
+    EXPECT_FALSE(GlyphPackFontEntry(cut.data(), cut.size(), desc, &entry)) << size << " bytes";
   }
 }
 
-// A font's lists are built from one pass over it, which gives what the code-by-code lookup gives.
-TEST(GlyphPack, AWholeFontReadsAsItsGlyphsOneByOne) {
-  const std::vector<uint8_t> pack = GlyphPackBuild(ShowFonts, ShowFontCount);
-  for (size_t f = 0; f < ShowFontCount; ++f) {
-    int first = -1;
-    std::vector<GlyphBitmap> glyphs;
-    ASSERT_TRUE(GlyphPackFontGlyphs(pack.data(), pack.size(), ShowFonts[f].desc, &first, &glyphs));
-    EXPECT_EQ(first, ShowFonts[f].first);
-    ASSERT_EQ(glyphs.size(), ShowFonts[f].count);
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-      GlyphBitmap one;
-      ASSERT_TRUE(GlyphPackFind(pack.data(), pack.size(), ShowFonts[f].desc, static_cast<uint8_t>(first + i), &one));
-      EXPECT_TRUE(SameGlyph(glyphs[i], one)) << "font " << f << " glyph " << i;
-    }
-  }
-  const std::vector<uint8_t> cut(pack.begin(), pack.end() - 1);
-  int first = 0;
-  std::vector<GlyphBitmap> glyphs;
-  EXPECT_FALSE(GlyphPackFontGlyphs(cut.data(), cut.size(), ShowFonts[ShowFontCount - 1].desc, &first, &glyphs));
+// A pack of the first layout, which named no typeface, is not read as this one.
+TEST(GlyphPack, APackOfAnotherLayoutIsRefused) {
+  const FontDesc desc{"Arial", -12, 0, 700, false};
+  std::vector<uint8_t> pack = SmallPack(desc);
+  pack[3] = 'F';
+  EXPECT_FALSE(GlyphPackHasFont(pack.data(), pack.size(), desc));
 }

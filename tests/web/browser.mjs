@@ -1,11 +1,25 @@
 // Headless Chromium driving a built page folder, for the browser tests: the folder served as any
 // static file server gives it, the browser's debugging protocol, real clicks and keys, and what
-// the console reported. Exits 77 (skipped) where chromium or node's WebSocket is missing.
+// the console reported. Exits 77 (skipped) where chromium or a WebSocket client is missing.
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+
+// The debugging protocol's socket: Debian's node-ws (scripts/setup installs it), which every
+// Node from Debian 12's 18 on runs alike; a Node with a WebSocket of its own serves without it.
+const WebSocketClient = (() => {
+  const require = createRequire(import.meta.url);
+  const folders = [...(process.env.NODE_PATH || "").split(":").filter(Boolean), "/usr/share/nodejs", "/usr/lib/nodejs"];
+  for (const folder of folders) {
+    try {
+      return require(join(folder, "ws"));
+    } catch {}
+  }
+  return globalThis.WebSocket;
+})();
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -14,8 +28,8 @@ export function skipUnlessBrowser(test) {
     console.log(`${test}: skipped: chromium is not installed here`);
     process.exit(77);
   }
-  if (typeof WebSocket === "undefined") {
-    console.log(`${test}: skipped: node ${process.version} has no WebSocket to drive the browser (20.10 and later have one behind --experimental-websocket)`);
+  if (!WebSocketClient) {
+    console.log(`${test}: skipped: no WebSocket client to drive the browser (scripts/setup installs Debian's node-ws)`);
     process.exit(77);
   }
 }
@@ -56,7 +70,7 @@ export async function openBrowser(served, { width = 1024, height = 768, flags = 
   });
   const port = new URL(endpoint).port;
   const target = (await (await fetch(`http://127.0.0.1:${port}/json/list`)).json()).find((t) => t.type === "page");
-  const socket = new WebSocket(target.webSocketDebuggerUrl);
+  const socket = new WebSocketClient(target.webSocketDebuggerUrl);
   await new Promise((resolve) => (socket.onopen = resolve));
 
   let nextId = 0;

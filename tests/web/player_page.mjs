@@ -1,7 +1,7 @@
 // The player page in headless Chromium: it loads with nothing on the console, a click on a module
 // starts the audio context, the heard position moves with its clock, also after a long stall of
 // the page, Pause holds it and the music goes on from there, and Stop ends the music.
-// Usage: node --experimental-websocket player_page.mjs BUILD_WEB_DIR; 77 when there is no chromium.
+// Usage: node player_page.mjs BUILD_WEB_DIR; 77 when there is no chromium.
 import { openBrowser, skipUnlessBrowser, sleep } from "./browser.mjs";
 
 const served = process.argv[2];

@@ -1,7 +1,7 @@
 // The shows drawn in headless Chromium against their approved record: each show runs once on the
 // list page's virtual clock (index.html?show=NAME&at=S1,...,S6), the frame at each moment is taken
 // from the canvas, and web_frames compares them, reduced, with the record's samples.
-// Usage: node --experimental-websocket show_frames.mjs BUILD_WEB_DIR APPROVED_DIR OUT_DIR WEB_FRAMES
+// Usage: node show_frames.mjs BUILD_WEB_DIR APPROVED_DIR OUT_DIR WEB_FRAMES
 //        [--every SECONDS --until SECONDS]  (every sample that often instead, to measure)
 // Exits 77 when there is no chromium or no browser build.
 import { spawnSync } from "node:child_process";
@@ -17,14 +17,16 @@ if (!existsSync(join(served, "index.html"))) {
 }
 
 // Six moments a show, each the first sample of its record at or after the second named: the
-// scenes and switches a fault would show in. A frame needs every frame before it, so the last
+// scenes and switches a fault would show in; quindar's seventh is its closing text in full,
+// whose letters must be the desktop's. A frame needs every frame before it, so the last
 // moment sets the show's cost: zimbrel, four minutes long, is checked in its first minute.
 // Engine's spinner draws each frame over the last, which carries the browser's own rounding
 // on; it is compared in coarser blocks (coarse, see web_frames).
 const moments = {
   Engine: [{ at: 0.61 }, { at: 2.0 }, { at: 10.22 }, { at: 45.39, coarse: true }, { at: 50.19, coarse: true },
            { at: 70.41 }],
-  quindar: [{ at: 0.1667 }, { at: 9.9667 }, { at: 20.0 }, { at: 29.9667 }, { at: 39.7667 }, { at: 49.7833 }],
+  quindar: [{ at: 0.1667 }, { at: 9.9667 }, { at: 20.0 }, { at: 29.9667 }, { at: 39.7667 }, { at: 49.7833 },
+            { at: 56.0 }],
   zimbrel: [{ at: 0.1 }, { at: 15.0 }, { at: 31.5667 }, { at: 36.65 }, { at: 41.7333 }, { at: 54.95 }],
 };
 

@@ -3,7 +3,7 @@
 // playing; F and Alt+Enter switch full screen on and off as it plays, and Esc ends it and brings
 // the list back, as Esc ends the program on the desktop; a browser without WebGL gets a sentence
 // saying so instead of the list.
-// Usage: node --experimental-websocket show_list.mjs BUILD_WEB_DIR; 77 when it cannot run here.
+// Usage: node show_list.mjs BUILD_WEB_DIR; 77 when it cannot run here.
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { openBrowser, skipUnlessBrowser, sleep } from "./browser.mjs";

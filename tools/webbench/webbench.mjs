@@ -1,7 +1,7 @@
 // webbench: the browser build's figures, measured as a viewer meets them in headless Chromium
 // with its software WebGL: what the page and each show download (gzip, as a server sends them),
 // the time from the click to the show's first frame, and its frames per second, second by second.
-// Usage: node --experimental-websocket tools/webbench/webbench.mjs [BUILD_WEB_DIR] [SHOW...]
+// Usage: node tools/webbench/webbench.mjs [BUILD_WEB_DIR] [SHOW...]
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
