@@ -48,11 +48,27 @@ void PrintText(int32_t x, int32_t y, const char* text, bool white, GLuint base) 
   glEnable(GL_TEXTURE_2D);
 }
 
+// On a fresh context Mesa 22 gives the large block 1..96 and Mesa 25 gives 32..127, so the small
+// block after it is clear either way; a driver that hands out names otherwise gets another
+// block, with the overlapping ones held meanwhile so it cannot give them again.
+GLuint GenListsClearOfGeometry(GLsizei count) {
+  constexpr int Tries = 4;
+  GLuint held[Tries] = {};
+  GLuint base = glGenLists(count);
+  for (int i = 0; i < Tries && base != 0 && base <= ListFrame && base + count > ListCube; ++i) {
+    held[i] = base;
+    base = glGenLists(count);
+  }
+  for (GLuint block : held) {
+    if (block != 0) glDeleteLists(block, count);
+  }
+  return base;
+}
+
 namespace {
 
 // Arial bold, anti-aliased; the height asks for the cell (ascent + descent) in pixels.
-GLuint BuildFontBlock(int height, int width) {
-  GLuint base = glGenLists(96);
+GLuint BuildFontBlock(GLuint base, int height, int width) {
   FontDesc font{};
   font.face = "arial";
   font.height = height;
@@ -67,8 +83,8 @@ GLuint BuildFontBlock(int height, int width) {
 
 void CreateFontLists() {
   // The large block is never drawn: it only keeps the small font clear of the geometry names.
-  LargeFontBase = BuildFontBlock(256, 128);
-  SmallFontBase = BuildFontBlock(32, 16);
+  LargeFontBase = BuildFontBlock(glGenLists(96), 256, 128);
+  SmallFontBase = BuildFontBlock(GenListsClearOfGeometry(96), 32, 16);
 }
 
 }  // namespace engine

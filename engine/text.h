@@ -10,8 +10,13 @@ namespace engine {
 extern GLuint LargeFontBase;
 extern GLuint SmallFontBase;
 
-// Builds the large block (names 1..96 on a fresh context), then the small one (97..192).
+// Builds the large block (names 1..96 on a fresh Mesa 22 context), then the small one (97..192),
+// which never holds a name of the geometry lists (ListCube..ListFrame), whatever the driver gives.
 void CreateFontLists();
+
+// A block of count fresh list names that holds none of ListCube..ListFrame; 0 when the driver
+// has none. Main thread, with the context current.
+GLuint GenListsClearOfGeometry(GLsizei count);
 
 // Emits the glyph lists of a zero-terminated text at the current raster position.
 void CallTextLists(const char* text, GLuint base);

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/virtual.h"
+#include "platform/window.h"
 #include "player/device.h"
 #include "tests/short_run.h"
 
@@ -311,12 +312,35 @@ TEST(EngineShow, EscapeEndsTheShowAndOtherKeysDoNot) {
   EXPECT_TRUE(other.LimitReached);
 }
 
-TEST(EngineShow, FontBlocksTakeTheFirstListNamesOfTheFreshContext) {
+bool ClearOfGeometry(GLuint base, GLuint count) { return base > ListFrame || base + count <= ListCube; }
+
+// Whatever names the driver hands out, the cube and frame lists never replace a glyph that the
+// small font, which draws all text, would draw.
+TEST(EngineShow, TheSmallFontSharesNoNameWithTheGeometryLists) {
   RunUntilMessage(EngineEntry, {MessageKeyDown, KeyEscape, 1});
-  // Large font 1..96, whose first four names the cube and frame lists then take; small 97..192.
-  EXPECT_EQ(LargeFontBase, 1u);
-  EXPECT_EQ(SmallFontBase, 97u);
-  EXPECT_EQ(ListFrame, 4u);
+  EXPECT_NE(SmallFontBase, 0u);
+  EXPECT_TRUE(ClearOfGeometry(SmallFontBase, 96)) << "small font at " << SmallFontBase;
+  EXPECT_TRUE(LargeFontBase + 96 <= SmallFontBase || SmallFontBase + 96 <= LargeFontBase);
+}
+
+// On a fresh context a driver that starts its names at 1 (Mesa 22, the layer) would give the
+// geometry's names to the first block asked for: that one gets the next block instead.
+TEST(EngineText, AFreshBlockHoldsNoGeometryName) {
+  VirtualModeEnable(VirtualSettings{});
+  WindowDesc desc{};
+  desc.caption = "lists";
+  desc.width = desc.height = 16;
+  Window* window = WindowCreate(desc);
+  ASSERT_NE(window, nullptr);
+  GlContext* context = ContextCreate(window, PixelFormatDesc{32, 0, 0});
+  ASSERT_TRUE(context && ContextMakeCurrent(window, context));
+  const GLuint base = GenListsClearOfGeometry(96);
+  EXPECT_NE(base, 0u);
+  EXPECT_TRUE(ClearOfGeometry(base, 96)) << "block at " << base;
+  ContextMakeCurrent(window, nullptr);
+  ContextDestroy(context);
+  WindowDestroy(window);
+  VirtualModeDisable();
 }
 
 TEST(EngineShow, ClosingTheWindowEndsTheShow) {
