@@ -48,6 +48,11 @@ void glGenTextures(GLsizei n, GLuint* textures) { es.GenTextures(n, textures); }
 void glDeleteTextures(GLsizei n, const GLuint* textures) {
   FixedContext& c = Current();
   FlushBatch(c);
+  // A deleted texture that was bound leaves texture 0 bound, as GL has it; the layer's record
+  // must say so too, or a bitmap draw would bind the deleted name again, as a new empty texture.
+  for (GLsizei i = 0; i < n; ++i) {
+    if (textures[i] == c.boundTexture) c.boundTexture = 0;
+  }
   es.DeleteTextures(n, textures);
 }
 

@@ -402,6 +402,25 @@ TEST_F(LayerScene, BitmapTextLandsAtTheRasterPosition) {
   EXPECT_TRUE(MatchesApproved("bitmap_text"));
 }
 
+// Deleting the bound texture leaves texture 0 bound, also after a bitmap is drawn (the layer
+// binds its glyph atlas for that, then the texture it records as bound).
+TEST_F(LayerScene, ADeletedTextureIsNotBoundAgain) {
+  PixelProjection();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const GLubyte texel[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  glDeleteTextures(1, &texture);
+  const GLubyte bits[2] = {0xC0, 0xC0};
+  glRasterPos2i(10, 10);
+  glBitmap(2, 2, 0, 0, 2, 0, bits);
+  glFinish();
+  GLint bound = -1;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(bound, 0);
+}
+
 TEST_F(LayerScene, CopiesBlendsPointsLinesScissorAndMasks) {
   PixelProjection();
   ClearTo(0, 0, 0);
