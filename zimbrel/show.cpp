@@ -56,7 +56,7 @@ void Fade() {
   glEnd();
 }
 
-// Three in a hundred frames the rest of the frame jumps sideways.
+// Six in a hundred frames the rest of the frame jumps sideways.
 void JumpSometimes() {
   if (Random(50) < 3) {
     const float x = 1.2f * RandomReal() - 0.6f;

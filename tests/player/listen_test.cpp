@@ -75,7 +75,7 @@ TEST(Listen, LengthIsWhereTheWholeRenderWrapsItsOrderList) {
   struct Case {
     const char* name;
     XmModule module;
-    int64_t frames;  // from the design's tick lengths
+    int64_t frames;  // counted by hand: a tick is 44100 x 2.5 / BPM frames
   };
   // LoopingBack: rows 0-1 at 882 frames a tick, the rest at 441; orders 0 and 1 both play the
   // first pattern, so row 4 lasts 3 + 2 x 3 ticks twice; order 2 plays rows 0..8.
