@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "numbers.h"
 #include "player/music.h"
@@ -49,11 +50,45 @@ constexpr CubeRow CubeRows[RowCount] = {
     {-1, 0, {0, 0, -1}, true}, {-4, -3, {0.5f, 2, 0}, false}, {-7, 3, {2, 2, 2}, false},
 };
 constexpr int CubesPerRow = 11;
+static_assert(std::size(Snapshots) == GalleryCount, "one snapshot beat for each gallery texture");
 
-constexpr int32_t CreditsStart = 58560;  // start of beat 61, when line 0 stands at y = 0
-constexpr int32_t TunnelTextBeats = 25;
+// The first beat of the scene that a listed switch brings in.
+constexpr int32_t FirstBeatOf(uint8_t scene) {
+  for (const SceneSwitch& entry : SceneSwitches)
+    if (entry.Scene == scene) return entry.Beat;
+  return EndBeat;
+}
+
+// The first beat after this one at which a listed switch changes the scene.
+constexpr int32_t NextSwitchAfter(int32_t beat) {
+  for (const SceneSwitch& entry : SceneSwitches)
+    if (entry.Beat > beat) return entry.Beat;
+  return EndBeat;
+}
+
+// The intro lines are indexed by beat from the tunnel's first beat, 0; they end before it does.
+constexpr int32_t IntroEndBeat = IntroLineCount;
+static_assert(IntroEndBeat <= NextSwitchAfter(0), "every intro line is printed inside the tunnel");
+
+// The greetings start two beats into the spinner, one beat each, and end before it does.
 constexpr int32_t GreetFirstBeat = 40;
-constexpr int32_t GreetLastBeat = 56;
+constexpr int32_t GreetLastBeat = GreetFirstBeat + GreetLineCount - 1;
+static_assert(GreetFirstBeat >= FirstBeatOf(SceneSpinner) && GreetLastBeat < NextSwitchAfter(GreetFirstBeat),
+              "every greeting is printed inside the spinner");
+
+// The gallery is filled in the tunnel, before the cube rows show it.
+constexpr bool SnapshotsInsideTheTunnel() {
+  for (const Snapshot& entry : Snapshots)
+    if (entry.Beat >= NextSwitchAfter(0)) return false;
+  return true;
+}
+static_assert(SnapshotsInsideTheTunnel(), "every snapshot is taken inside the tunnel");
+
+// The cube rows step towards the camera from their first beat; the credits rise from the beat
+// after it, when line 0 stands at y = 0.
+constexpr int32_t CubeRowsFirstBeat = FirstBeatOf(SceneCubeRows);
+constexpr int32_t CreditsFirstBeat = CubeRowsFirstBeat + 1;
+constexpr int32_t CreditsStart = CreditsFirstBeat * BeatLength;
 
 int32_t Round(double x) { return static_cast<int32_t>(std::lrint(x)); }
 
@@ -132,6 +167,19 @@ float FadeAlpha(int32_t fps) {
   return alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
 }
 
+int IntroLineAt(int32_t showTime) {
+  const int32_t beat = BeatOf(showTime);
+  return beat >= 0 && beat < IntroEndBeat && InPhase(TextPhase, BeatPhase(showTime)) ? beat : -1;
+}
+
+int GreetLineAt(int32_t showTime) {
+  const int32_t beat = BeatOf(showTime);
+  const bool shown = beat >= GreetFirstBeat && beat <= GreetLastBeat && InPhase(TextPhase, BeatPhase(showTime));
+  return shown ? beat - GreetFirstBeat : -1;
+}
+
+bool CreditsShownAt(int32_t showTime) { return BeatOf(showTime) >= CreditsFirstBeat; }
+
 int32_t CreditLineY(int32_t showTime, int line) {
   return Round(static_cast<double>(showTime - CreditsStart) / 14 - 60 * line);
 }
@@ -151,7 +199,7 @@ void SetProjection(int32_t width, int32_t height) {
 }
 
 void AdvanceTimeline() {
-  if (ShowTime > -5900 && MusicPending) {
+  if (MusicPending) {
     MusicPlay();
     MusicPending = false;
   }
@@ -243,8 +291,8 @@ void TunnelScene() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   DrawTunnelLayer();
-  if (beat < TunnelTextBeats && InPhase(TextPhase, m))
-    PrintShadowed(m / 9 + 309, 3 * beat + 331, 3 * beat + 330, IntroLines[beat]);
+  if (const int line = IntroLineAt(ShowTime); line >= 0)
+    PrintShadowed(m / 9 + 309, 3 * beat + 331, 3 * beat + 330, IntroLines[line]);
   if (InPhase(TintPhase, m)) RedrawTint();
 }
 
@@ -273,9 +321,9 @@ void SpinnerScene() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glViewport(0, 0, ScreenWidth, ScreenHeight);
   DrawSpinLayer();
-  if (beat >= GreetFirstBeat && beat <= GreetLastBeat && InPhase(TextPhase, m)) {
+  if (const int line = GreetLineAt(ShowTime); line >= 0) {
     GreetPlace place = GreetLineY(ShowTime, beat);
-    PrintShadowed(359, place.WhiteY, place.BlackY, GreetLines[beat - GreetFirstBeat]);
+    PrintShadowed(359, place.WhiteY, place.BlackY, GreetLines[line]);
   }
   if (InPhase(TintPhase, m)) RedrawTint();
 }
@@ -311,7 +359,7 @@ void CubeRowsScene() {
     for (int i = 0; i < CubesPerRow; ++i) {
       double s = static_cast<double>(std::sin(DegreesToRadians(SpinAngle - 9 * i)));
       // Rows step one unit towards the camera at every beat.
-      double z = row.DepthSine * s - 35 + beat - 60;
+      double z = row.DepthSine * s - 35 + beat - CubeRowsFirstBeat;
       GLfloat flip = (row.AxisFlipsOnOdd && i % 2 == 1) ? -1.0f : 1.0f;
       glPushMatrix();
       glTranslatef(static_cast<GLfloat>(17 - 3.5 * i), static_cast<GLfloat>(3 * s + row.BaseY),
@@ -327,7 +375,7 @@ void CubeRowsScene() {
   }
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
-  if (beat > 60)
+  if (CreditsShownAt(ShowTime))
     for (int j = 0; j < CreditLineCount; ++j)
       PrintText(50, CreditLineY(ShowTime, j), CreditLines[j], true, SmallFontBase);
 }

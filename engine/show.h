@@ -45,6 +45,13 @@ uint8_t SceneForBeat(uint8_t current, int32_t beat);
 // The show ends at the first frame at or after the end beat, so a frame gap cannot skip it.
 inline bool ShowIsOver(int32_t beat) { return beat >= EndBeat; }
 
+// The text a frame at this show time prints over its scene, when that scene is the one
+// drawn: the intro line of the tunnel and the greeting of the spinner (their index, or -1,
+// from 100 ms into a beat whose line the table holds), the credits over the cube rows.
+int IntroLineAt(int32_t showTime);
+int GreetLineAt(int32_t showTime);
+bool CreditsShownAt(int32_t showTime);
+
 // Gallery snapshot taken during this beat of the tunnel, or -1.
 int GallerySlotForBeat(int32_t beat);
 

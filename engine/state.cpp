@@ -2,6 +2,7 @@
 // Every unit of the program reads its globals from here; nothing here is ever freed.
 #include "state.h"
 
+#include <cstddef>
 #include <random>
 
 namespace engine {
@@ -81,7 +82,7 @@ const GLfloat FrameColors[RowCount][3] = {
 #define AUTHOR_PAGE "www.example.org/~quillon"
 
 // Indexed by beat during the tunnel.
-const char* const IntroLines[IntroLineCount] = {
+constexpr const char* IntroLines[IntroLineCount] = {
     "", "",
     "Enter the world", "where dreams", "come truth",
     "", "",
@@ -95,7 +96,7 @@ const char* const IntroLines[IntroLineCount] = {
 };
 
 // Indexed by beat - 40 during the spinner.
-const char* const GreetLines[GreetLineCount] = {
+constexpr const char* GreetLines[GreetLineCount] = {
     "Greetings to the whole", "Pinewold gamedev crowd:",
     "Brisket", "Tamsel", "Olvenar", "Ketch", "Murrow", "Zephine", "Dravik",
     "Lunette", "Corvax", "Pell", "Sorrelin", "Jaxby", "Wrenfold",
@@ -104,7 +105,7 @@ const char* const GreetLines[GreetLineCount] = {
 };
 
 // Scrolled upwards over the cube rows.
-const char* const CreditLines[CreditLineCount] = {
+constexpr const char* CreditLines[CreditLineCount] = {
     "\"Tolvane\" intro",
     "Made with C++ and OpenGL",
     "Fernhollow, 2026",
@@ -125,5 +126,21 @@ const char* const CreditLines[CreditLineCount] = {
     "Fernhollow DevCup No. 3",
     AUTHOR_SITE,
 };
+
+// The timeline reads each table by a beat that the table's length bounds (show.cpp), so a
+// table must hold exactly the count it is declared with: a missing entry would be null.
+namespace {
+
+template <size_t N>
+constexpr bool EveryLinePresent(const char* const (&lines)[N]) {
+  for (const char* line : lines)
+    if (line == nullptr) return false;
+  return true;
+}
+
+}  // namespace
+
+static_assert(EveryLinePresent(IntroLines) && EveryLinePresent(GreetLines) && EveryLinePresent(CreditLines),
+              "a text table holds fewer lines than its count");
 
 }  // namespace engine

@@ -63,7 +63,7 @@ constexpr int RowCount = 6;
 extern const GLfloat RowColors[RowCount][3];
 extern const GLfloat FrameColors[RowCount][3];
 
-// Text tables; an empty entry prints nothing.
+// Text tables; an empty entry prints nothing. Their counts set the beats that print them.
 constexpr int IntroLineCount = 25;
 constexpr int GreetLineCount = 17;
 constexpr int CreditLineCount = 19;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "dot_matrix_font.h"
@@ -121,6 +122,16 @@ void JoltSometimes() {
 int32_t LengthOf(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
 }  // namespace
+
+int32_t TitleStretchAt(int32_t s) {
+  int32_t stretch = 0;
+  for (size_t i = 0; i < std::size(TitleRows); ++i) {
+    const SecondRange& seconds = TitleRows[i].Seconds;
+    const bool gapFollows = i + 1 == std::size(TitleRows) || TitleRows[i + 1].Seconds.First != seconds.Last + 1;
+    stretch += (s >= seconds.First ? 1 : 0) + (gapFollows && s > seconds.Last ? 1 : 0);
+  }
+  return stretch;
+}
 
 LineLayout CentredLayout(float c, float cellWidth, int32_t n) {
   if (n == 0) {

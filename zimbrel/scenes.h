@@ -37,6 +37,10 @@ extern std::vector<RingTurn> Rings;       // the tunnel; only grows
 extern Star Stars[StarCount];             // fixed, inside the cube from -1.5 to 1.5
 extern int32_t FrameIndex;     // frames drawn, wrapping at the module's byte length
 
+// Which stretch of the title table a second falls in, counted from 1 at second 0: each row
+// of the table is one, and so is each gap after a row (81-90, 141 on), where the title holds.
+int32_t TitleStretchAt(int32_t s);
+
 // Start values: one cell, one ring, a fresh starfield, the pulse at 1; the rest zero.
 void ResetSceneState();
 

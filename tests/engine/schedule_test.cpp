@@ -72,6 +72,27 @@ TEST(EngineSchedule, BeatAndPhaseTruncateTowardZero) {
   }
 }
 
+// Intro lines 0 to 24 by beat, greetings 0 to 16 from beat 40, each from 100 ms into its beat;
+// the credits from beat 61.
+TEST(EngineSchedule, TextsByShowTime) {
+  struct Case {
+    int32_t ShowTime;
+    int Intro, Greeting;
+    bool Credits;
+  } cases[] = {
+      {-50, -1, -1, false},   {100, -1, -1, false},  {101, 0, -1, false},   {2 * 960 + 500, 2, -1, false},
+      {24 * 960 + 101, 24, -1, false}, {25 * 960 + 500, -1, -1, false}, {39 * 960 + 500, -1, -1, false},
+      {40 * 960 + 100, -1, -1, false}, {40 * 960 + 101, -1, 0, false},  {56 * 960 + 959, -1, 16, false},
+      {57 * 960 + 500, -1, -1, false}, {60 * 960 + 959, -1, -1, false}, {61 * 960, -1, -1, true},
+      {96 * 960, -1, -1, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IntroLineAt(c.ShowTime), c.Intro) << c.ShowTime;
+    EXPECT_EQ(GreetLineAt(c.ShowTime), c.Greeting) << c.ShowTime;
+    EXPECT_EQ(CreditsShownAt(c.ShowTime), c.Credits) << c.ShowTime;
+  }
+}
+
 // Runs the show's own timeline step over frames spaced `step` ms apart, optionally with a gap.
 struct ScheduleRun {
   uint8_t SceneAt[100];  // scene in the last frame of each beat

@@ -13,17 +13,14 @@ namespace {
 
 const char* const SceneNames[] = {"tunnel", "cube rows", "spinner", "fade"};
 
-// The scene, and which text it prints: an intro line in the tunnel's first 25 beats, a
-// greeting in the spinner's beats 40 to 56, each from 100 ms into its beat; the credits from
-// beat 61 on.
+// The scene, and which text the show prints over it: an intro line, a greeting, the credits.
 std::string EngineTimeline() {
   if (ShowTime < 0) return "pre-roll";
-  const int32_t beat = BeatOf(ShowTime);
-  const bool textPhase = InPhase(TextPhase, BeatPhase(ShowTime));
   std::string at = SceneIndex < 4 ? SceneNames[SceneIndex] : "no scene";
-  if (SceneIndex == SceneTunnel && beat < 25 && textPhase) at += ", intro line " + std::to_string(beat);
-  if (SceneIndex == SceneSpinner && beat >= 40 && beat <= 56 && textPhase) at += ", greeting " + std::to_string(beat - 40);
-  if (SceneIndex == SceneCubeRows && beat > 60) at += ", credits";
+  const int intro = IntroLineAt(ShowTime), greeting = GreetLineAt(ShowTime);
+  if (SceneIndex == SceneTunnel && intro >= 0) at += ", intro line " + std::to_string(intro);
+  if (SceneIndex == SceneSpinner && greeting >= 0) at += ", greeting " + std::to_string(greeting);
+  if (SceneIndex == SceneCubeRows && CreditsShownAt(ShowTime)) at += ", credits";
   return at;
 }
 

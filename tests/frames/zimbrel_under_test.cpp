@@ -4,21 +4,14 @@
 
 #include "show_run.h"
 #include "zimbrel/entry.h"
+#include "zimbrel/scenes.h"
 #include "zimbrel/show.h"
 #include "zimbrel/window_frame.h"
 
 namespace {
 
-// The seconds at which the title line's row changes: its text, its turn and the cluster's.
-constexpr int32_t TitleRowStarts[] = {0, 11, 21, 31, 41, 51, 61, 71, 81, 91, 111, 121, 131, 141};
-
-int32_t TitleRowOf(int32_t s) {
-  int32_t row = 0;
-  for (int32_t start : TitleRowStarts) row += s >= start ? 1 : 0;
-  return row;
-}
-
-// What each table gives the current second: the background, the overlays, the blend.
+// What each table gives the current second: the background, the overlays, the blend, and
+// the stretch of the title table.
 std::string ZimbrelTimeline() {
   const int32_t s = zimbrel::Demo.Seconds;
   const char* const backgrounds[] = {"no background", "cluster", "tunnel"};
@@ -28,7 +21,7 @@ std::string ZimbrelTimeline() {
   if (zimbrel::ScanLinesAt(s)) at += ", scan lines";
   if (zimbrel::RespectsAt(s)) at += ", respects";
   if (zimbrel::MultiplyAt(s)) at += ", multiplied";
-  return at + ", title row " + std::to_string(TitleRowOf(s));
+  return at + ", title row " + std::to_string(zimbrel::TitleStretchAt(s));
 }
 
 }  // namespace

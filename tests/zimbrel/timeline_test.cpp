@@ -136,6 +136,17 @@ TEST_F(SceneState, TitleRowsBySecond) {
   }
 }
 
+// A row of the title table, or a gap after one, is one stretch: twelve rows and two gaps.
+TEST(Timeline, TitleStretchesCountRowsAndGaps) {
+  const struct {
+    int32_t S, Stretch;
+  } cases[] = {
+      {0, 1},   {10, 1},  {11, 2},  {30, 3},  {31, 4},    {70, 7},    {71, 8},  {80, 8},
+      {81, 9},  {90, 9},  {91, 10}, {110, 10}, {111, 11}, {140, 13}, {141, 14}, {243, 14},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TitleStretchAt(c.S), c.Stretch) << c.S;
+}
+
 TEST_F(SceneState, TheClusterGrowsOnlyInItsRowsAndWithItsChance) {
   struct GrowCase {
     int32_t S;
