@@ -2,6 +2,8 @@
 // the polling loop, the window procedure with the tick clock, and the three loading frames.
 #include "spine.h"
 
+#include <iterator>
+
 #include "entry.h"
 #include "models.h"
 #include "platform/clock.h"
@@ -15,7 +17,6 @@
 namespace quindar {
 
 Window* WindowHandle = nullptr;
-Window* DeviceContext = nullptr;
 GlContext* RenderContext = nullptr;
 bool KeyDown[256] = {};
 uint8_t LoadProgress = 0;
@@ -26,9 +27,6 @@ namespace {
 
 // The message-box caption and texts, Windows-1251 bytes.
 const char ErrorCaption[] = "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
-const char CannotRegisterClass[] =  // Невозможно зарегистрировать класс окна!
-    "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xE7\xE0\xF0\xE5\xE3\xE8\xF1\xF2\xF0\xE8\xF0\xEE"
-    "\xE2\xE0\xF2\xFC \xEA\xEB\xE0\xF1\xF1 \xEE\xEA\xED\xE0!";
 const char CannotSwitchToFullscreen[] =  // Невозможно переключиться в полноэкранный режим!
     "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xEF\xE5\xF0\xE5\xEA\xEB\xFE\xF7\xE8\xF2\xFC\xF1"
     "\xFF \xE2 \xEF\xEE\xEB\xED\xEE\xFD\xEA\xF0\xE0\xED\xED\xFB\xE9 \xF0\xE5\xE6\xE8\xEC!";
@@ -43,34 +41,15 @@ const char CannotReleaseDcAndRc[] =  // Невозможно высвободи�
     "\xE8 RC!";
 const char CannotReleaseRc[] =  // Не удалось высвободить RC!
     "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xE2\xFB\xF1\xE2\xEE\xE1\xEE\xE4\xE8\xF2\xFC RC!";
-const char CannotUnregisterClass[] =  // Невозможно разрегистрировать класс окна!
-    "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xF0\xE0\xE7\xF0\xE5\xE3\xE8\xF1\xF2\xF0\xE8\xF0"
-    "\xEE\xE2\xE0\xF2\xFC \xEA\xEB\xE0\xF1\xF1 \xEE\xEA\xED\xE0!";
 
 const char WindowCaption[] = "quindar";
-
-// The window class "OpenGL": the platform folds the class into each window's description,
-// so registering it only keeps the record, and a second registration fails as on Windows.
-bool ClassRegistered = false;
 
 // A linear congruential generator: one multiply per draw, and reproducible from its seed.
 uint32_t RandomState = 0;
 
 void ShowError(const char* text) { MessageBoxShow(ErrorCaption, text, MessageBoxError); }
 
-bool RegisterDemoClass() {
-  if (ClassRegistered) return false;
-  ClassRegistered = true;
-  return true;
-}
-
-bool UnregisterDemoClass() {
-  if (!ClassRegistered) return false;
-  ClassRegistered = false;
-  return true;
-}
-
-// A failed step after registration: what exists is undone first, then the step's message.
+// A failed step: what exists is undone first, then the step's message.
 bool FailStart(bool fullscreen, const char* text) {
   CloseDemoWindow(fullscreen);
   ShowError(text);
@@ -80,35 +59,43 @@ bool FailStart(bool fullscreen, const char* text) {
 // Everything the previous run of this process left behind, back to the fresh-process state.
 void ResetDemoState() {
   WindowHandle = nullptr;
-  DeviceContext = nullptr;
   RenderContext = nullptr;
   for (bool& key : KeyDown) key = false;
   LoadProgress = 0;
   ShowTicks = 0;
-  ClassRegistered = false;
   ResetTextureNames();
   FontBase = 0;
   ResetShowState();
 }
 
-// The steps of the loading frames, tested in this order so that each sees the marker an
-// earlier one may just have moved.
+void BuildCorridorAndStartMusic() {
+  BuildCorridorList();
+  MusicLoad("mainmusic", "music");
+  MusicPlay();
+  // Tick 0 is the start of the music.
+  TimerSet(WindowHandle, ShowTimerId, ShowTimerPeriodMs);
+}
+
+// The loading frames, one stage each in this order: the stage's build step, then the bar at
+// its percentage. The frame after the full bar is the show's first.
+struct LoadingStage {
+  void (*Build)();
+  uint8_t PercentShown;
+};
+constexpr LoadingStage LoadingStages[] = {
+    {BuildCorridorTexture, 40},
+    {BuildTextures, 90},
+    {BuildCorridorAndStartMusic, 100},
+};
+static_assert(LoadingStages[std::size(LoadingStages) - 1].PercentShown == 100, "the last stage fills the bar");
+
+// The first stage whose percentage the bar does not show yet.
 void RunLoadingStage() {
-  if (LoadProgress >= 90 && LoadProgress < 100) {
-    BuildCorridorList();
-    LoadProgress = 100;
-    MusicLoad("mainmusic", "music");
-    MusicPlay();
-    // Tick 0 is the start of the music.
-    TimerSet(WindowHandle, ShowTimerId, ShowTimerPeriodMs);
-  }
-  if (LoadProgress >= 40 && LoadProgress < 70) {
-    BuildTextures();
-    LoadProgress = 90;
-  }
-  if (LoadProgress < 40) {
-    BuildCorridorTexture();
-    LoadProgress = 40;
+  for (const LoadingStage& stage : LoadingStages) {
+    if (LoadProgress >= stage.PercentShown) continue;
+    stage.Build();
+    LoadProgress = stage.PercentShown;
+    return;
   }
 }
 
@@ -143,10 +130,6 @@ int32_t Random(int32_t n) {
 }
 
 bool OpenDemoWindow(int32_t width, int32_t height, bool fullscreen, int32_t colorBits) {
-  if (!RegisterDemoClass()) {
-    ShowError(CannotRegisterClass);
-    return false;
-  }
   if (fullscreen && !DisplaySetMode(width, height, colorBits)) {
     ShowError(CannotSwitchToFullscreen);
     fullscreen = false;
@@ -161,8 +144,6 @@ bool OpenDemoWindow(int32_t width, int32_t height, bool fullscreen, int32_t colo
   desc.outerSize = true;  // the size asked for is the outer size, borders included
   WindowHandle = WindowCreate(desc);
   if (WindowHandle == nullptr) return FailStart(fullscreen, CannotCreateWindow);
-  // Swaps, captures and fonts go through the window itself: it is the device context.
-  DeviceContext = WindowHandle;
   // The platform chooses and sets the pixel format as it makes the context.
   RenderContext = ContextCreate(WindowHandle, PixelFormatDesc{colorBits, 16, 0});
   if (RenderContext == nullptr) return FailStart(fullscreen, CannotCreateRenderContext);
@@ -179,16 +160,14 @@ void CloseDemoWindow(bool fullscreen) {
     CursorShow(true);
   }
   if (RenderContext != nullptr) {
-    if (!ContextMakeCurrent(DeviceContext, nullptr)) ShowError(CannotReleaseDcAndRc);
+    if (!ContextMakeCurrent(WindowHandle, nullptr)) ShowError(CannotReleaseDcAndRc);
     if (!ContextDestroy(RenderContext)) ShowError(CannotReleaseRc);
     RenderContext = nullptr;
   }
-  DeviceContext = nullptr;
   if (WindowHandle != nullptr) {
     WindowDestroy(WindowHandle);
     WindowHandle = nullptr;
   }
-  if (!UnregisterDemoClass()) ShowError(CannotUnregisterClass);
   MusicStop();
   MusicFree();
 }
@@ -285,7 +264,7 @@ int32_t RunDemo() {
       continue;
     }
     DrawFrame();
-    WindowSwap(DeviceContext);
+    WindowSwap(WindowHandle);
     done = KeyDown[KeyEscape] || ShowIsOver(ShowTicks);
   }
   CloseDemoWindow(true);

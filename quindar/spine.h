@@ -18,12 +18,11 @@ constexpr uintptr_t ShowTimerId = 2;
 constexpr uint32_t ShowTimerPeriodMs = 20;
 
 extern Window* WindowHandle;     // the demo window; null when there is none
-extern Window* DeviceContext;    // what swaps and captures go through: the window itself here
 extern GlContext* RenderContext; // the one rendering context
 // By virtual-key code, from key-down to key-up. Inside the namespace it hides the platform's
 // down-arrow code of the same name, which is ::KeyDown here.
 extern bool KeyDown[256];
-extern uint8_t LoadProgress;     // 0, 40, 90, then 100 once loading is done
+extern uint8_t LoadProgress;     // the loading bar's percentage: 0, each stage's, 100 when done
 extern int64_t ShowTicks;        // timer messages since the music started
 extern GLUquadric* Quadric;      // filled, smooth normals, no texture coordinates; never freed
 

@@ -33,7 +33,6 @@ constexpr float PointSize = 1.4f;
 
 void FillDemoFrame(DemoFrame* frame) {
   *frame = DemoFrame{};
-  frame->ClassName = "QOV";
   frame->Caption = "Zimbrel";
   frame->Width = 800;
   frame->Height = 600;

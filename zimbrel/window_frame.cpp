@@ -1,4 +1,4 @@
-// The window frame of the show: class, full-screen mode or captioned window, context, view,
+// The window frame of the show: full-screen mode or captioned window, context, view,
 // the message pump with its one message per pass, the second clock and the blend modes.
 #include "window_frame.h"
 
@@ -12,17 +12,6 @@ namespace zimbrel {
 DemoFrame Demo{};
 
 namespace {
-
-// This platform makes windows from a description, so the class is the name and procedure
-// that the frame's window is made with; a second registration fails as a duplicate would.
-struct FrameClass {
-  const char* Name;
-  WindowProc Proc;
-  bool Registered;
-};
-FrameClass RegisteredClass{};
-
-void UnregisterFrameClass() { RegisteredClass = FrameClass{}; }
 
 // The window goes with its context; nothing of either may be touched afterwards.
 void ForgetWindow(DemoFrame* frame) {
@@ -58,19 +47,13 @@ bool EnterFullScreen(DemoFrame* frame) {
   return DisplaySetMode(frame->Width, frame->Height, frame->ColorBits);
 }
 
-bool RegisterFrameClass(DemoFrame* frame) {
-  if (RegisteredClass.Registered) return false;
-  RegisteredClass = FrameClass{frame->ClassName, FrameWndProc, true};
-  return true;
-}
-
 bool CreateFrameWindow(DemoFrame* frame) {
   const PixelFormatDesc format{32, 16, 0};
   WindowDesc desc{};
   desc.caption = frame->Caption;
   desc.width = frame->Width;
   desc.height = frame->Height;
-  desc.proc = RegisteredClass.Proc;
+  desc.proc = FrameWndProc;
   desc.createParam = frame;
   if (frame->FullScreen) {
     if (EnterFullScreen(frame)) {
@@ -149,12 +132,7 @@ intptr_t FrameWndProc(::Window* window, uint32_t message, uintptr_t wParam, intp
 int32_t FrameInit(DemoFrame* frame) {
   frame->Running = true;
   frame->EscapeHeld = false;
-  if (!RegisterFrameClass(frame)) return -1;
-  if (!CreateFrameWindow(frame)) {
-    // Undone with the rest, so the entry can run again in the same process.
-    UnregisterFrameClass();
-    return -1;
-  }
+  if (!CreateFrameWindow(frame)) return -1;
   frame->LastTime = NowSeconds();
   frame->SecondAccum = 0;
   frame->Seconds = 0;
@@ -166,7 +144,6 @@ int32_t FrameInit(DemoFrame* frame) {
 void FrameDone(DemoFrame* frame) {
   frame->Running = false;
   DestroyFrameWindow(frame);
-  UnregisterFrameClass();
 }
 
 bool FrameStep(DemoFrame* frame) {

@@ -11,7 +11,6 @@ namespace zimbrel {
 // Everything the frame owns, one instance for the whole run (Demo).
 struct DemoFrame {
   bool EscapeHeld;          // true from Esc's key-down to its key-up
-  const char* ClassName;    // "QOV"
   Message Msg;              // the one message a frame step takes
   const char* Caption;      // "Zimbrel"
   int32_t Width, Height;    // drawable size: the mode's 800 x 600, then what MessageSize says
@@ -49,9 +48,6 @@ void SetOrthoView(DemoFrame* frame);
 // Asks the display for Width x Height x ColorBits. True when it is in force.
 bool EnterFullScreen(DemoFrame* frame);
 
-// The class record every frame window is made from. True when it was registered.
-bool RegisterFrameClass(DemoFrame* frame);
-
 // Window, context and view. True on success; on failure what it made is undone.
 bool CreateFrameWindow(DemoFrame* frame);
 
@@ -60,7 +56,7 @@ void DestroyFrameWindow(DemoFrame* frame);
 
 intptr_t FrameWndProc(::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
-// Class, window and clock; seeds the generator and hides the cursor. 0 on success, -1 on failure.
+// Window and clock; seeds the generator and hides the cursor. 0 on success, -1 on failure.
 int32_t FrameInit(DemoFrame* frame);
 
 void FrameDone(DemoFrame* frame);
