@@ -3,18 +3,12 @@
 #include "fixedgl/context.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "fixedgl/es.h"
 #include "fixedgl/fixedgl.h"
+#include "platform/gl_check.h"
 
 namespace {
-
-#ifdef DEMOS_GL_CHECK
-constexpr bool Checking = true;
-#else
-constexpr bool Checking = false;
-#endif
 
 thread_local FixedContext* current = nullptr;
 
@@ -30,10 +24,9 @@ FixedContext& Current() { return current ? *current : Orphan(); }
 bool HaveCurrent() { return current != nullptr; }
 
 void Unsupported(const char* call, unsigned value) {
-  if (!Checking) return;
+  if (!GlChecking) return;
   std::fprintf(stderr, "fixedgl: %s with 0x%04X is not offered by the OpenGL ES layer\n", call, value);
-  std::fflush(stderr);
-  std::_Exit(3);
+  GlCheckEndRun();
 }
 
 bool BeginStateCall(FixedContext& c, const char* call) {

@@ -6,16 +6,9 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-#ifdef DEMOS_GL_CHECK
-constexpr bool Checking = true;
-#else
-constexpr bool Checking = false;
-#endif
 
 // The GL_KHR_debug entry points and names this file needs; GL 1.1 headers do not carry them.
 using DebugCallback = void (*)(unsigned source, unsigned type, unsigned id, unsigned severity,
@@ -46,14 +39,12 @@ const char* ErrorName(GLenum error) {
 
 }  // namespace
 
-bool GlCheckOn() { return Checking; }
-
 void GlCheckRequestDebugContext() {
-  if (Checking) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+  if (GlChecking) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
 }
 
 void GlCheckWatchContext() {
-  if (!Checking) return;
+  if (!GlChecking) return;
   auto install = reinterpret_cast<DebugMessageCallback>(SDL_GL_GetProcAddress("glDebugMessageCallback"));
   if (!install) return;  // no debug output: the flag alone still fails the run, unnamed
   glEnable(DebugOutput);
@@ -62,7 +53,7 @@ void GlCheckWatchContext() {
 }
 
 void GlCheckFrame() {
-  if (!Checking) return;
+  if (!GlChecking) return;
   static long long frame = 0;
   ++frame;
   GLenum error = glGetError();
@@ -72,6 +63,5 @@ void GlCheckFrame() {
   }
   std::fprintf(stderr, "platform: %s in frame %lld: %s\n", ErrorName(error), frame,
                FirstError[0] ? FirstError : "(the driver named no call)");
-  std::fflush(stderr);
-  std::_Exit(3);
+  GlCheckEndRun();
 }

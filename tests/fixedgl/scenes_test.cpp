@@ -637,7 +637,7 @@ TEST_F(LayerScene, ACallTheLayerDoesNotOfferEndsTheCheckingRunNamingIt) {
 #ifndef DEMOS_GLES
   GTEST_SKIP() << "the desktop pipeline offers every light";
 #endif
-  if (!GlCheckOn()) GTEST_SKIP() << "only the sanitizer build ends the run";
+  if (!GlChecking) GTEST_SKIP() << "only the sanitizer build ends the run";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr GLenum SecondLight = 0x4001;  // GL_LIGHT1
   const float white[4] = {1, 1, 1, 1};
@@ -646,7 +646,7 @@ TEST_F(LayerScene, ACallTheLayerDoesNotOfferEndsTheCheckingRunNamingIt) {
         glLightfv(SecondLight, GL_DIFFUSE, white);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(3), "glLightfv with 0x4001");
+      testing::ExitedWithCode(GlCheckExitStatus), "glLightfv with 0x4001");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sanitizer build's GL watch: an error raised while a frame is drawn ends the run at its
-// swap with status 3 and names the call. Elsewhere the watch is off and the frame goes on.
+// swap with the check's own exit status and names the call. Elsewhere the watch is off and the frame goes on.
 #include <GL/gl.h>
 
 #include "platform/gl_check.h"
@@ -10,7 +10,7 @@ namespace {
 class GlCheck : public VirtualPlatform {};
 
 TEST_F(GlCheck, AnErrorInAFrameEndsTheRunNamingTheCall) {
-  if (!GlCheckOn()) GTEST_SKIP() << "only the sanitizer build watches for GL errors";
+  if (!GlChecking) GTEST_SKIP() << "only the sanitizer build watches for GL errors";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -21,7 +21,7 @@ TEST_F(GlCheck, AnErrorInAFrameEndsTheRunNamingTheCall) {
         WindowSwap(window);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(3), "GL_INVALID_ENUM in frame 2: .*glEnable");
+      testing::ExitedWithCode(GlCheckExitStatus), "GL_INVALID_ENUM in frame 2: .*glEnable");
 }
 
 }  // namespace
