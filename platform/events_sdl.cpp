@@ -60,7 +60,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   if (!window) return;
   if (event.event == SDL_WINDOWEVENT_CLOSE) {
     MessagePost(window, MessageClose, 0, 0);
-  } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !windowBackend.mode.active) {
+  } else if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullScreenMode.active) {
     if (event.data1 == window->clientWidth && event.data2 == window->clientHeight) return;
     window->clientWidth = event.data1;
     window->clientHeight = event.data2;

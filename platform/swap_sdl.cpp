@@ -55,7 +55,7 @@ void WindowSwap(Window* window) {
   }
   SetSwapInterval(context, VirtualModeOn() ? 0 : 1);
   if (VirtualModeOn()) {
-    ScreenSize(window, &width, &height);
+    ScreenSize(*window, &width, &height);
     VirtualAfterSwap(window, width, height);
   } else if (!context->vsync) {
     PaceSwap();

@@ -25,9 +25,9 @@ bool IsLive(const Window* window) {
   return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-void ScreenSize(const Window* window, int* width, int* height) {
-  *width = windowBackend.mode.active ? windowBackend.mode.width : window->clientWidth;
-  *height = windowBackend.mode.active ? windowBackend.mode.height : window->clientHeight;
+WindowCore* LiveWindow(const Window* window) {
+  // Every window lives in the backend's list, which holds it as one it may change.
+  return IsLive(window) ? const_cast<Window*>(window) : nullptr;
 }
 
 namespace {
@@ -56,14 +56,12 @@ bool EnsureVideo() {
   return true;
 }
 
-intptr_t PackSize(int width, int height) { return (width & 0xFFFF) | ((height & 0xFFFF) << 16); }
-
 // Brings the screen to the size the program sees, when the window's context is current.
 void FitScreen(Window* window) {
   GlContext* context = window->context;
   if (!context || SDL_GL_GetCurrentContext() != context->gl) return;
   int width, height;
-  ScreenSize(window, &width, &height);
+  ScreenSize(*window, &width, &height);
   ScreenResize(&context->screen, width, height);
 }
 
@@ -107,7 +105,7 @@ void LogRendererOnce() {
 // once the window system reports them (some report them only after the window is shown).
 // True when the client size changed.
 bool ApplyOuterSize(Window* window) {
-  if (window->outerWidth <= 0 || window->borderless || windowBackend.mode.active) return false;
+  if (window->outerWidth <= 0 || window->borderless || fullScreenMode.active) return false;
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right) != 0) return false;
   const int width = std::max(1, window->outerWidth - left - right);
@@ -134,10 +132,12 @@ void PresentMode(Window* window) {
   SDL_SetWindowFullscreen(window->sdl, 0);
   SDL_SetWindowBordered(window->sdl, SDL_TRUE);
   SDL_SetWindowResizable(window->sdl, SDL_TRUE);
-  SDL_SetWindowSize(window->sdl, windowBackend.mode.width, windowBackend.mode.height);
+  SDL_SetWindowSize(window->sdl, fullScreenMode.width, fullScreenMode.height);
   const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
   SDL_SetWindowPosition(window->sdl, centred, centred);
 }
+
+}  // namespace
 
 void ReleaseContext(GlContext* context) {
   if (!context) return;
@@ -154,36 +154,28 @@ void ReleaseContext(GlContext* context) {
   delete context;
 }
 
-}  // namespace
-
 // The program hears of every change of the size it sees, as on creation.
 void ReportSize(Window* window, bool send) {
-  int width, height;
-  ScreenSize(window, &width, &height);
   FitScreen(window);
-  if (send) {
-    MessageSend(window, MessageSize, SizeRestored, PackSize(width, height));
-  } else {
-    MessagePost(window, MessageSize, SizeRestored, PackSize(width, height));
-  }
+  TellSize(window, send);
 }
 
 Window* WindowCreate(const WindowDesc& desc) {
   if (!EnsureVideo()) return nullptr;
-  const int width = desc.width > 0 ? desc.width : 640;
-  const int height = desc.height > 0 ? desc.height : 480;
+  const WindowCore core = WindowCoreFor(desc);
+  const int width = core.clientWidth, height = core.clientHeight;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   GlCheckRequestDebugContext();
   uint32_t flags = SDL_WINDOW_OPENGL | (desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  const bool modeInWindow = windowBackend.mode.active && windowBackend.choice.windowed;
+  const bool modeInWindow = fullScreenMode.active && windowBackend.choice.windowed;
   if (desc.borderless && !modeInWindow) flags |= SDL_WINDOW_BORDERLESS;
-  if (windowBackend.mode.active && !modeInWindow) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+  if (fullScreenMode.active && !modeInWindow) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
   if (modeInWindow) flags |= SDL_WINDOW_RESIZABLE;
-  const int shownWidth = modeInWindow ? windowBackend.mode.width : width;
-  const int shownHeight = modeInWindow ? windowBackend.mode.height : height;
+  const int shownWidth = modeInWindow ? fullScreenMode.width : width;
+  const int shownHeight = modeInWindow ? fullScreenMode.height : height;
   const std::string caption = Cp1251ToUtf8(desc.caption ? desc.caption : "");
   const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(ChosenDisplay()));
   SDL_Window* sdl = SDL_CreateWindow(caption.c_str(), centred, centred, shownWidth, shownHeight, flags);
@@ -191,27 +183,18 @@ Window* WindowCreate(const WindowDesc& desc) {
     std::fprintf(stderr, "platform: cannot create a window: %s\n", SDL_GetError());
     return nullptr;
   }
-  Window* window = new Window{sdl, desc.proc, nullptr, width, height, 0, 0, desc.borderless, false, nullptr};
+  Window* window = new Window{core, sdl, 0, 0, desc.borderless};
   if (desc.outerSize) {
     window->outerWidth = width;
     window->outerHeight = height;
     ApplyOuterSize(window);
   }
   windowBackend.windows.push_back(window);
-  MessageSend(window, MessageCreate, 0, reinterpret_cast<intptr_t>(desc.createParam));
-  if (IsLive(window)) ReportSize(window, true);
-  return IsLive(window) ? window : nullptr;
+  return AnnounceWindow(window, desc);
 }
 
 void WindowDestroy(Window* window) {
-  if (!IsLive(window) || window->destroying) return;
-  window->destroying = true;
-  MessageSend(window, MessageDestroy, 0, 0);
-  if (window->context) {
-    GlContext* context = window->context;
-    ReleaseContext(context);
-  }
-  MessagesForgetWindow(window);
+  if (!BeginWindowDestroy(window)) return;
   SDL_DestroyWindow(window->sdl);
   std::erase(windowBackend.windows, window);
   delete window;
@@ -229,38 +212,18 @@ void WindowSetSize(Window* window, int width, int height) {
   window->outerWidth = window->outerHeight = 0;
   window->clientWidth = width;
   window->clientHeight = height;
-  if (!windowBackend.mode.active) SDL_SetWindowSize(window->sdl, width, height);
+  if (!fullScreenMode.active) SDL_SetWindowSize(window->sdl, width, height);
   ReportSize(window, true);
 }
 
 void WindowSetBorderless(Window* window, bool borderless) {
   if (!IsLive(window)) return;
   window->borderless = borderless;
-  if (!windowBackend.mode.active) SDL_SetWindowBordered(window->sdl, borderless ? SDL_FALSE : SDL_TRUE);
+  if (!fullScreenMode.active) SDL_SetWindowBordered(window->sdl, borderless ? SDL_FALSE : SDL_TRUE);
 }
-
-void WindowSetUserData(Window* window, void* data) {
-  if (IsLive(window)) window->userData = data;
-}
-
-void* WindowUserData(Window* window) { return IsLive(window) ? window->userData : nullptr; }
-
-void WindowSize(Window* window, int* width, int* height) {
-  if (!IsLive(window)) {
-    *width = *height = 0;
-    return;
-  }
-  ScreenSize(window, width, height);
-}
-
-bool WindowIsLive(const Window* window) { return IsLive(window); }
-
-WindowProc WindowProcedure(const Window* window) { return window->proc; }
 
 bool DisplaySetMode(int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
-  if (bits != 16 && bits != 24 && bits != 32) return false;
-  if (VirtualRefusesDisplayModes()) return false;
+  if (!DisplayModeAcceptable(width, height, bits)) return false;
   if (!EnsureVideo() || SDL_GetNumVideoDisplays() < 1 || !FramebufferObjectsAvailable()) return false;
   for (Window* window : windowBackend.windows) {
     if (!windowBackend.choice.windowed && SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -268,7 +231,7 @@ bool DisplaySetMode(int width, int height, int bits) {
       return false;
     }
   }
-  windowBackend.mode = FullScreenMode{true, width, height};
+  fullScreenMode = FullScreenMode{true, width, height};
   for (Window* window : windowBackend.windows) {
     PresentMode(window);
     ReportSize(window, false);
@@ -277,8 +240,8 @@ bool DisplaySetMode(int width, int height, int bits) {
 }
 
 void DisplayRestoreMode() {
-  if (!windowBackend.mode.active) return;
-  windowBackend.mode = FullScreenMode{};
+  if (!fullScreenMode.active) return;
+  fullScreenMode = FullScreenMode{};
   for (Window* window : windowBackend.windows) {
     SDL_SetWindowFullscreen(window->sdl, 0);
     SDL_SetWindowResizable(window->sdl, SDL_FALSE);
@@ -288,14 +251,14 @@ void DisplayRestoreMode() {
   }
 }
 
-bool DisplayIsFullScreen() { return windowBackend.mode.active; }
+bool DisplayIsFullScreen() { return fullScreenMode.active; }
 
 void DisplayChoose(const DisplayChoice& choice) { windowBackend.choice = choice; }
 
 int DisplayCount() { return EnsureVideo() ? std::max(0, SDL_GetNumVideoDisplays()) : 0; }
 
 void DisplaySwitchWindowed() {
-  if (!windowBackend.mode.active) return;
+  if (!fullScreenMode.active) return;
   windowBackend.choice.windowed = !windowBackend.choice.windowed;
   for (Window* window : windowBackend.windows) PresentMode(window);
 }
@@ -309,9 +272,9 @@ void WindowShownSize(Window* window, int* width, int* height) {
 
 void DisplayDesktopSize(int* width, int* height) {
   *width = *height = 0;
-  if (windowBackend.mode.active) {
-    *width = windowBackend.mode.width;
-    *height = windowBackend.mode.height;
+  if (fullScreenMode.active) {
+    *width = fullScreenMode.width;
+    *height = fullScreenMode.height;
     return;
   }
   SDL_DisplayMode desktop{};
@@ -335,7 +298,7 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
   GlContext* context = new GlContext{gl, window, Screen{}, -1, false, fixed};
   window->context = context;
   int width, height;
-  ScreenSize(window, &width, &height);
+  ScreenSize(*window, &width, &height);
   const bool haveObjects = ContextOffersFramebufferObjects();
   windowBackend.framebufferSupport = haveObjects ? 1 : 0;
   if (!haveObjects || !ScreenCreate(&context->screen, width, height, format.alphaBits > 0)) {
@@ -360,12 +323,6 @@ bool ContextMakeCurrent(Window* window, GlContext* context) {
   FixedGlMakeCurrent(context->fixed);
   ScreenBind(context->screen);
   FitScreen(window);
-  return true;
-}
-
-bool ContextDestroy(GlContext* context) {
-  if (!context) return false;
-  ReleaseContext(context);
   return true;
 }
 

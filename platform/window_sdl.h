@@ -9,6 +9,7 @@
 #include "platform/gl_layer.h"
 #include "platform/screen.h"
 #include "platform/window.h"
+#include "platform/window_shared.h"
 
 struct GlContext {
   SDL_GLContext gl;
@@ -19,29 +20,16 @@ struct GlContext {
   FixedContext* fixed;  // the ES build's fixed-function layer context; null on desktop GL
 };
 
-struct Window {
+struct Window : WindowCore {
   SDL_Window* sdl;
-  WindowProc proc;
-  void* userData;
-  int clientWidth;
-  int clientHeight;
   int outerWidth;   // the outer size asked for, 0 when the client size was asked for
   int outerHeight;
   bool borderless;
-  bool destroying;
-  GlContext* context;
-};
-
-struct FullScreenMode {
-  bool active;
-  int width;
-  int height;
 };
 
 struct WindowBackend {
   bool videoReady = false;
   std::vector<Window*> windows;
-  FullScreenMode mode{};
   int cursorCounter = 0;
   bool loggedRenderer = false;
   int framebufferSupport = -1;  // -1 not yet probed, 0 missing, 1 present
@@ -54,12 +42,6 @@ extern WindowBackend windowBackend;
 
 // Whether the window exists: every call taking a window checks it, so a stale one is ignored.
 bool IsLive(const Window* window);
-
-// The size the program sees: the full-screen mode's while one is in force, else the client's.
-void ScreenSize(const Window* window, int* width, int* height);
-
-// Tells the program of the size it sees (sent at once, or posted) and fits the screen to it.
-void ReportSize(Window* window, bool send);
 
 // Asks the driver for vsync (1) or none (0) on the current context, once per change.
 void SetSwapInterval(GlContext* context, int interval);

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/virtual.h"
 #include "platform/window.h"
+#include "platform/window_shared.h"
 
 // The screen is the canvas itself: its drawing buffer has the size the program sees, the page
 // scales it to fit with bars, and WebGL keeps its content from frame to frame when asked to, so
@@ -25,14 +26,8 @@ struct GlContext {
   FixedContext* fixed;
 };
 
-struct Window {
-  WindowProc proc;
-  void* userData;
-  int clientWidth;
-  int clientHeight;
-  bool destroying;
-  GlContext* context;
-};
+// The page's window has nothing of its own beside the program's side: the canvas is the page's.
+struct Window : WindowCore {};
 
 namespace {
 
@@ -45,9 +40,6 @@ constexpr int64_t VirtualTurnNs = 250 * 1000000LL;
 
 struct Backend {
   Window* window = nullptr;  // a page has one canvas, so one window at a time
-  bool modeActive = false;
-  int modeWidth = 0;
-  int modeHeight = 0;
   int cursorCounter = 0;
   int64_t lastTurnNs = 0;  // real time the page last had its turn
 };
@@ -55,13 +47,6 @@ struct Backend {
 Backend backend;
 
 bool IsLive(const Window* window) { return window && window == backend.window; }
-
-void ScreenSize(const Window* window, int* width, int* height) {
-  *width = backend.modeActive ? backend.modeWidth : window->clientWidth;
-  *height = backend.modeActive ? backend.modeHeight : window->clientHeight;
-}
-
-intptr_t PackSize(int width, int height) { return (width & 0xFFFF) | ((height & 0xFFFF) << 16); }
 
 // clang-format off
 // Keys reach the program as the page's keyCode, which is the virtual-key code the programs
@@ -120,22 +105,25 @@ EM_JS(void, WebShowMessage, (const char* caption, const char* text), {
 
 void FitCanvas(Window* window) {
   int width, height;
-  ScreenSize(window, &width, &height);
+  ScreenSize(*window, &width, &height);
   int shownWidth = 0, shownHeight = 0;
   emscripten_get_canvas_element_size(Canvas, &shownWidth, &shownHeight);
   if (shownWidth != width || shownHeight != height) emscripten_set_canvas_element_size(Canvas, width, height);
 }
 
+void* LoadGlFunction(const char* name) { return emscripten_webgl_get_proc_address(name); }
+
+void TakeTurn() {
+  backend.lastTurnNs = ClockRealNowNs();
+  emscripten_sleep(0);
+}
+
+}  // namespace
+
 // The program hears of every change of the size it sees, as on creation.
 void ReportSize(Window* window, bool send) {
-  int width, height;
-  ScreenSize(window, &width, &height);
   FitCanvas(window);
-  if (send) {
-    MessageSend(window, MessageSize, SizeRestored, PackSize(width, height));
-  } else {
-    MessagePost(window, MessageSize, SizeRestored, PackSize(width, height));
-  }
+  TellSize(window, send);
 }
 
 void ReleaseContext(GlContext* context) {
@@ -152,36 +140,21 @@ void ReleaseContext(GlContext* context) {
   delete context;
 }
 
-void* LoadGlFunction(const char* name) { return emscripten_webgl_get_proc_address(name); }
-
-void TakeTurn() {
-  backend.lastTurnNs = ClockRealNowNs();
-  emscripten_sleep(0);
-}
-
-}  // namespace
+WindowCore* LiveWindow(const Window* window) { return IsLive(window) ? backend.window : nullptr; }
 
 Window* WindowCreate(const WindowDesc& desc) {
   if (backend.window) {
     std::fprintf(stderr, "platform: a page has one canvas, and a window already uses it\n");
     return nullptr;
   }
-  const int width = desc.width > 0 ? desc.width : 640;
-  const int height = desc.height > 0 ? desc.height : 480;
-  Window* window = new Window{desc.proc, nullptr, width, height, false, nullptr};
+  Window* window = new Window{WindowCoreFor(desc)};
   backend.window = window;
   WebListenForKeys();
-  MessageSend(window, MessageCreate, 0, reinterpret_cast<intptr_t>(desc.createParam));
-  if (IsLive(window)) ReportSize(window, true);
-  return IsLive(window) ? window : nullptr;
+  return AnnounceWindow(window, desc);
 }
 
 void WindowDestroy(Window* window) {
-  if (!IsLive(window) || window->destroying) return;
-  window->destroying = true;
-  MessageSend(window, MessageDestroy, 0, 0);
-  if (window->context) ReleaseContext(window->context);
-  MessagesForgetWindow(window);
+  if (!BeginWindowDestroy(window)) return;
   WebStopListening();
   backend.window = nullptr;
   delete window;
@@ -198,24 +171,6 @@ void WindowSetSize(Window* window, int width, int height) {
 
 void WindowSetBorderless(Window*, bool) {}
 
-void WindowSetUserData(Window* window, void* data) {
-  if (IsLive(window)) window->userData = data;
-}
-
-void* WindowUserData(Window* window) { return IsLive(window) ? window->userData : nullptr; }
-
-void WindowSize(Window* window, int* width, int* height) {
-  if (!IsLive(window)) {
-    *width = *height = 0;
-    return;
-  }
-  ScreenSize(window, width, height);
-}
-
-bool WindowIsLive(const Window* window) { return IsLive(window); }
-
-WindowProc WindowProcedure(const Window* window) { return window->proc; }
-
 // The page's keys become messages; a program that polls without ever swapping or sleeping
 // still lets the page run now and then.
 void WindowPumpEvents() {
@@ -228,23 +183,19 @@ void WindowPumpEvents() {
 // A mode is the canvas's drawing size; the page, not the program, decides how much of the
 // browser's screen the canvas covers.
 bool DisplaySetMode(int width, int height, int bits) {
-  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
-  if (bits != 16 && bits != 24 && bits != 32) return false;
-  if (VirtualRefusesDisplayModes()) return false;
-  backend.modeActive = true;
-  backend.modeWidth = width;
-  backend.modeHeight = height;
+  if (!DisplayModeAcceptable(width, height, bits)) return false;
+  fullScreenMode = FullScreenMode{true, width, height};
   if (backend.window) ReportSize(backend.window, false);
   return true;
 }
 
 void DisplayRestoreMode() {
-  if (!backend.modeActive) return;
-  backend.modeActive = false;
+  if (!fullScreenMode.active) return;
+  fullScreenMode = FullScreenMode{};
   if (backend.window) ReportSize(backend.window, false);
 }
 
-bool DisplayIsFullScreen() { return backend.modeActive; }
+bool DisplayIsFullScreen() { return fullScreenMode.active; }
 
 void DisplayChoose(const DisplayChoice&) {}
 
@@ -264,9 +215,9 @@ void WindowShownSize(Window* window, int* width, int* height) {
 }
 
 void DisplayDesktopSize(int* width, int* height) {
-  if (backend.modeActive) {
-    *width = backend.modeWidth;
-    *height = backend.modeHeight;
+  if (fullScreenMode.active) {
+    *width = fullScreenMode.width;
+    *height = fullScreenMode.height;
     return;
   }
   WebScreenSize(width, height);
@@ -299,7 +250,7 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
   GlContext* context = new GlContext{gl, window, fixed};
   window->context = context;
   int width, height;
-  ScreenSize(window, &width, &height);
+  ScreenSize(*window, &width, &height);
   glViewport(0, 0, width, height);
   glScissor(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
@@ -320,12 +271,6 @@ bool ContextMakeCurrent(Window* window, GlContext* context) {
   return true;
 }
 
-bool ContextDestroy(GlContext* context) {
-  if (!context) return false;
-  ReleaseContext(context);
-  return true;
-}
-
 // The page shows the canvas when it gets its turn. A real run waits for the display's next
 // frame, which paces it as vsync does; a virtual run steps its clock and goes straight on,
 // letting the page draw now and then.
@@ -335,7 +280,7 @@ void WindowSwap(Window* window) {
   WebFramePresented();
   if (VirtualModeOn()) {
     int width, height;
-    ScreenSize(window, &width, &height);
+    ScreenSize(*window, &width, &height);
     VirtualAfterSwap(window, width, height);
     if (ClockRealNowNs() - backend.lastTurnNs > VirtualTurnNs) TakeTurn();
     return;
