@@ -169,3 +169,7 @@ void JoinBatch(FixedContext& c, GLenum batchMode, bool bitmap);
 
 // One glyph's quad in window coordinates, drawn with the atlas.
 void AddBitmapQuad(FixedContext& c, const Vertex corners[4]);
+
+// Draws a glyph at the raster position and moves the position on (bitmap.cpp); a list's
+// glyphs replay through it.
+void RunBitmap(FixedContext& c, const Glyph& glyph);

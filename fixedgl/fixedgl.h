@@ -5,7 +5,9 @@
 struct FixedContext;
 
 // Loads the ES entry points (once) and makes a layer context for the GL context current now,
-// and makes it current; null when the ES calls or the programs are missing.
+// and makes it current; null, said on standard error, when an ES entry point is missing. No
+// shader program is built here: each variant is built when a draw first needs it, and one the
+// driver refuses is named on standard error and its draws are skipped.
 FixedContext* FixedGlCreate(void* (*loader)(const char* name));
 
 // After the GL context was made current, or with null when none is.

@@ -184,30 +184,30 @@ void SetUniforms(FixedContext& c, const Program& p, uint32_t key) {
   const FixedState& s = c.s;
   const float viewport[4] = {static_cast<float>(s.viewport[0]), static_cast<float>(s.viewport[1]),
                              static_cast<float>(s.viewport[2]), static_cast<float>(s.viewport[3])};
-  if (key & (BitmapText | Points)) es.Uniform4fv(p.viewport, 1, viewport);
-  if (key & BitmapText) return;
+  if (key & (variant::BitmapText | variant::Points)) es.Uniform4fv(p.viewport, 1, viewport);
+  if (key & variant::BitmapText) return;
   const Mat4& modelview = c.modelview.Top();
   const Mat4 mvp = Multiply(c.projection.Top(), modelview);
   es.UniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.m);
   es.UniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview.m);
-  if (key & Lit) {
+  if (key & variant::Lit) {
     const auto normals = NormalMatrix(modelview);
     es.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normals.data());
     SetLighting(s, p);
   }
-  if (key & Fogged) {
+  if (key & variant::Fogged) {
     const float range = s.fogEnd - s.fogStart;
     es.Uniform4fv(p.fogColor, 1, s.fogColor);
     es.Uniform2f(p.fogParams, -1.0f / range, s.fogEnd / range);
   }
-  if (key & CurrentColor) {
+  if (key & variant::CurrentColor) {
     // Every vertex of such a batch has the colour current when it was gathered.
     float color[4];
     for (int i = 0; i < 4; ++i) color[i] = std::clamp(c.batch.front().color[i], 0.0f, 1.0f);
     es.Uniform4fv(p.color, 1, color);
   }
   // Points that are not smoothed are squares of a whole number of pixels.
-  if (key & Points) es.Uniform1f(p.pointSize, std::max(1.0f, std::floor(s.pointSize + 0.5f)));
+  if (key & variant::Points) es.Uniform1f(p.pointSize, std::max(1.0f, std::floor(s.pointSize + 0.5f)));
 }
 
 void SetAttributes() {

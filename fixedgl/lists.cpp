@@ -5,8 +5,6 @@
 
 #include "fixedgl/context.h"
 
-void RunBitmap(FixedContext& c, const Glyph& glyph);
-
 namespace {
 
 constexpr int MaxNesting = 64;

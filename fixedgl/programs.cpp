@@ -137,10 +137,12 @@ std::string Defines(uint32_t key) {
   static const struct {
     uint32_t bit;
     const char* name;
-  } names[] = {{Lit, "LIGHTING"},     {Positional, "POSITIONAL"}, {ColorMaterial, "COLOR_MATERIAL"},
-               {Normalize, "NORMALIZE"}, {Textured, "TEXTURED"},  {Decal, "DECAL"},
-               {GenObject, "GEN_OBJECT"}, {GenEye, "GEN_EYE"},    {Fogged, "FOG"},
-               {Points, "POINTS"},       {BitmapText, "BITMAP"},    {CurrentColor, "CURRENT_COLOR"}};
+  } names[] = {
+      {variant::Lit, "LIGHTING"},          {variant::Positional, "POSITIONAL"}, {variant::ColorMaterial, "COLOR_MATERIAL"},
+      {variant::Normalize, "NORMALIZE"},   {variant::Textured, "TEXTURED"},     {variant::Decal, "DECAL"},
+      {variant::GenObject, "GEN_OBJECT"},  {variant::GenEye, "GEN_EYE"},        {variant::Fogged, "FOG"},
+      {variant::Points, "POINTS"},         {variant::BitmapText, "BITMAP"},     {variant::CurrentColor, "CURRENT_COLOR"},
+  };
   std::string defines;
   for (const auto& n : names)
     if (key & n.bit) defines += std::string("#define ") + n.name + "\n";
@@ -217,24 +219,24 @@ Program Link(uint32_t key) {
 
 uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap) {
   const FixedState& s = c.s;
-  if (bitmap) return BitmapText;
+  if (bitmap) return variant::BitmapText;
   uint32_t key = 0;
   // The desktop pipeline reads a colour that no vertex carries as a constant, where an
   // interpolated one can come out a last bit off and round the other way.
-  if (!s.lighting && !c.colorPerVertex) key |= CurrentColor;
+  if (!s.lighting && !c.colorPerVertex) key |= variant::CurrentColor;
   if (s.lighting) {
-    key |= Lit;
-    if (s.light0.position[3] != 0) key |= Positional;
-    if (s.colorMaterial) key |= ColorMaterial;
-    if (s.normalize) key |= Normalize;
+    key |= variant::Lit;
+    if (s.light0.position[3] != 0) key |= variant::Positional;
+    if (s.colorMaterial) key |= variant::ColorMaterial;
+    if (s.normalize) key |= variant::Normalize;
   }
   if (s.texture2d) {
-    key |= Textured;
-    if (s.envMode == GL_DECAL) key |= Decal;
-    if (s.genS && s.genT) key |= s.genMode == GL_OBJECT_LINEAR ? GenObject : GenEye;
+    key |= variant::Textured;
+    if (s.envMode == GL_DECAL) key |= variant::Decal;
+    if (s.genS && s.genT) key |= s.genMode == GL_OBJECT_LINEAR ? variant::GenObject : variant::GenEye;
   }
-  if (s.fog) key |= Fogged;
-  if (batchMode == GL_POINTS) key |= Points;
+  if (s.fog) key |= variant::Fogged;
+  if (batchMode == GL_POINTS) key |= variant::Points;
   return key;
 }
 

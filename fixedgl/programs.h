@@ -6,7 +6,10 @@
 
 #include "fixedgl/context.h"
 
-enum ProgramBits : uint32_t {
+// The states a variant is built for, one bit each; a variant's key is the sum of its bits.
+// In a namespace of their own: names as plain as Normalize or Points would meet others.
+namespace variant {
+enum : uint32_t {
   Lit = 1u << 0,
   Positional = 1u << 1,
   ColorMaterial = 1u << 2,
@@ -20,6 +23,7 @@ enum ProgramBits : uint32_t {
   BitmapText = 1u << 10,
   CurrentColor = 1u << 11,
 };
+}  // namespace variant
 
 // The variant the current state needs for a batch of this kind.
 uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap);

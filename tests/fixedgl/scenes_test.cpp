@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#ifdef DEMOS_GLES
+#include "fixedgl/fixedgl.h"
+#endif
 #include "platform/gl_check.h"
 #include "platform/platform.h"
 #include "tests/pictures.h"
@@ -629,6 +632,22 @@ TEST_F(LayerScene, FeedbackLoopMatchesThePipelineExactly) {
   glDeleteTextures(1, &texture);
   glDeleteTextures(1, &copy);
   EXPECT_TRUE(MatchesApproved("feedback_loop", Exact));
+}
+
+// The layer looks its ES entry points up once; with one missing it makes no context and says
+// why. Run in a fresh process, where nothing has looked them up yet.
+TEST(LayerContext, AMissingEntryPointMakesNoContext) {
+#ifndef DEMOS_GLES
+  GTEST_SKIP() << "the desktop pipeline needs no layer";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const auto nothing = [](const char*) -> void* { return nullptr; };
+        std::_Exit(FixedGlCreate(nothing) == nullptr ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "the OpenGL ES 2 entry points are missing");
+#endif
 }
 
 // Only light 0 is offered: a second light is a call the layer cannot draw, and the checking
