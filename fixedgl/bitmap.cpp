@@ -1,6 +1,6 @@
 // Bitmap text: glBitmap's bits go into one alpha atlas when the glyph lists are compiled, and
 // each glyph drawn is a quad of the atlas at the raster position, pixel for pixel where the
-// desktop driver puts it, in the colour the raster position took.
+// reference driver puts it, in the colour the raster position took.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "fixedgl/context.h"
 #include "fixedgl/es.h"
+#include "fixedgl/reference.h"
 
 namespace {
 
@@ -71,9 +72,8 @@ void RunBitmap(FixedContext& c, const Glyph& glyph) {
   FixedState& s = c.s;
   if (!s.rasterValid) return;
   if (glyph.width > 0 && glyph.height > 0) {
-    const float epsilon = 0.0001f;
-    const float x0 = std::floor(s.rasterPos[0] + epsilon - glyph.xorig);
-    const float y0 = std::floor(s.rasterPos[1] + epsilon - glyph.yorig);
+    const float x0 = BitmapCorner(s.rasterPos[0], glyph.xorig);
+    const float y0 = BitmapCorner(s.rasterPos[1], glyph.yorig);
     const float x1 = x0 + static_cast<float>(glyph.width), y1 = y0 + static_cast<float>(glyph.height);
     const float u0 = static_cast<float>(glyph.atlasX) / AtlasSize, v0 = static_cast<float>(glyph.atlasY) / AtlasSize;
     const float u1 = static_cast<float>(glyph.atlasX + glyph.width) / AtlasSize;

@@ -1,5 +1,5 @@
-// Immediate mode: glBegin/glEnd vertices are split into triangles, lines or points as the
-// desktop driver splits them and gathered into one batch, drawn from a vertex buffer when the
+// Immediate mode: glBegin/glEnd vertices are cut into triangles, lines or points as the
+// reference driver cuts them and gathered into one batch, drawn from a vertex buffer when the
 // state next changes (or a frame is read), with the uniforms of the state it was made under.
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "fixedgl/context.h"
 #include "fixedgl/es.h"
 #include "fixedgl/programs.h"
+#include "fixedgl/reference.h"
 
 namespace {
 
@@ -46,23 +47,15 @@ void Emit(FixedContext& c, const Vertex& a, const Vertex& b, const Vertex& p, co
   }
 }
 
-// The two triangles of each quad, along the diagonal from corner 0 to 2 or from 1 to 3.
-void EmitQuads(FixedContext& c, const Vertex* v, size_t n, bool acrossOneThree) {
-  for (size_t i = 0; i + 3 < n; i += 4) {
-    if (acrossOneThree) {
-      Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
-      Emit(c, v[i + 1], v[i + 2], v[i + 3], v[i + 3]);
-    } else {
-      Emit(c, v[i], v[i + 1], v[i + 2], v[i + 3]);
-      Emit(c, v[i], v[i + 2], v[i + 3], v[i + 3]);
-    }
-  }
+// The triangles of corners from the primitive's vertex `first` on, each taking its colour
+// under flat shading from the vertex `provoking`.
+void EmitCut(FixedContext& c, const Vertex* v, size_t first, const Corners (&cut)[2], const Vertex& provoking) {
+  for (const Corners& t : cut) Emit(c, v[first + t.a], v[first + t.b], v[first + t.c], provoking);
 }
 
-// The triangles of each primitive as the desktop driver hands them to the rasteriser, which
-// decides how colours and texture coordinates run across a quad (see QuadsAcrossOneThree); a
-// strip quad is split (2 0 3)(0 1 3). Flat shading takes the colour of the quad's last vertex
-// all the same.
+// The triangles of each primitive, cut as the reference cuts them (reference.h); flat shading
+// takes the colour of the specification's provoking vertex all the same: a quad's last, a
+// polygon's first.
 void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n, bool quadsAcrossOneThree) {
   switch (mode) {
     case GL_POINTS:
@@ -79,60 +72,22 @@ void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n, bool qua
       for (size_t i = 0; i + 2 < n; i += 3) Emit(c, v[i], v[i + 1], v[i + 2], v[i + 2]);
       break;
     case GL_QUADS:
-      EmitQuads(c, v, n, quadsAcrossOneThree);
+      for (size_t i = 0; i + 3 < n; i += 4)
+        EmitCut(c, v, i, quadsAcrossOneThree ? QuadAlongOneThree : QuadAlongZeroTwo, v[i + 3]);
       break;
     case GL_QUAD_STRIP:
-      for (size_t i = 0; i + 3 < n; i += 2) {
-        Emit(c, v[i + 2], v[i], v[i + 3], v[i + 3]);
-        Emit(c, v[i], v[i + 1], v[i + 3], v[i + 3]);
-      }
+      for (size_t i = 0; i + 3 < n; i += 2) EmitCut(c, v, i, QuadStripStep, v[i + 3]);
       break;
     case GL_TRIANGLE_FAN:
       for (size_t i = 1; i + 1 < n; ++i) Emit(c, v[0], v[i], v[i + 1], v[i + 1]);
       break;
     case GL_POLYGON:
-      for (size_t i = 0; i + 2 < n; ++i) Emit(c, v[i + 1], v[i + 2], v[0], v[0]);
+      for (size_t i = 0; i + 2 < n; ++i) {
+        const Corners t = PolygonStep(static_cast<int>(i));
+        Emit(c, v[t.a], v[t.b], v[t.c], v[0]);
+      }
       break;
   }
-}
-
-// True when a corner of the primitive's whole quads lies outside the clip volume.
-bool QuadsLeaveClipVolume(const FixedContext& c, const Vertex* v, size_t n) {
-  const Mat4 mvp = Multiply(c.projection.Top(), c.modelview.Top());
-  for (size_t i = 0; i < n - n % 4; ++i) {
-    const float object[4] = {v[i].pos[0], v[i].pos[1], v[i].pos[2], 1};
-    float clip[4];
-    Transform(mvp, object, clip);
-    for (int axis = 0; axis < 3; ++axis)
-      if (clip[axis] > clip[3] || clip[axis] < -clip[3]) return true;
-  }
-  return false;
-}
-
-// Which diagonal the quads of this glEnd are split along. A list's quads become triangles when
-// the desktop driver compiles it: always 1 to 3. Immediate quads reach its primitive stage as
-// quads, every quad since the last other primitive in one draw; that draw goes through the
-// clipper, which splits 1 to 3, when any corner of it lies outside the clip volume, and
-// straight to the rasteriser, which splits 0 to 2, when none does. A quad that brings the
-// first outside corner moves the quads before it in the run to the other diagonal too.
-bool QuadsAcrossOneThree(FixedContext& c) {
-  if (c.callDepth > 0) return true;
-  if (!c.quadRunOpen) {
-    c.quadRunOpen = true;
-    c.quadRunClipped = false;
-    c.quadRunStart = c.batch.size();
-  }
-  if (c.quadRunClipped) return true;
-  if (!QuadsLeaveClipVolume(c, c.primitive.data(), c.primitive.size())) return false;
-  c.quadRunClipped = true;
-  for (size_t k = c.quadRunStart; k + 6 <= c.batch.size(); k += 6) {
-    Vertex* t = &c.batch[k];  // (0 1 2)(0 2 3) becomes (0 1 3)(1 2 3)
-    const Vertex second = t[1], third = t[2], last = t[5];
-    t[2] = last;
-    t[3] = second;
-    t[4] = third;
-  }
-  return true;
 }
 
 void Product(const float a[4], const float b[4], float out[4]) {
@@ -341,11 +296,8 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
     c.recording.push_back({Op::Color, 0, {red, green, blue, alpha}});
     return;
   }
-  // The desktop driver draws what it gathered before a colour changes under it, when the
-  // vertices do not carry their own; a colour given inside glBegin makes them carry one from
-  // then on, after what was gathered is drawn with its constant.
   const bool changes = red != c.s.color[0] || green != c.s.color[1] || blue != c.s.color[2] || alpha != c.s.color[3];
-  if (!c.colorPerVertex && !c.batch.empty() && (c.inBegin || (changes && !c.s.lighting))) FlushBatch(c);
+  if (ColourEndsTheDraw(c, changes)) FlushBatch(c);
   if (c.inBegin) c.colorPerVertex = true;
   c.s.color[0] = red;
   c.s.color[1] = green;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fixedgl/context.h"
+#include "fixedgl/reference.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ extern "C" {
 GLuint glGenLists(GLsizei range) {
   FixedContext& c = Current();
   if (range <= 0) return 0;
-  // Above every name handed out or compiled so far, deleted or not, as the desktop driver does.
-  const GLuint first = c.highestList + 1;
-  c.highestList += static_cast<GLuint>(range);
+  const GLuint first = NextListNames(c, range);
   EnsureName(c, c.highestList);
   for (GLuint name = first; name <= c.highestList; ++name) c.lists[name].clear();
   return first;
@@ -62,7 +61,7 @@ void glNewList(GLuint list, GLenum mode) {
   if (list == 0 || mode != GL_COMPILE) return Unsupported("glNewList", mode);
   if (!BeginStateCall(c, "glNewList")) return;
   c.compiling = list;
-  c.highestList = std::max(c.highestList, list);
+  c.highestList = std::max(c.highestList, list);  // a compiled name is never handed out (NextListNames)
   c.recording.clear();
 }
 
@@ -82,16 +81,11 @@ void glCallList(GLuint list) {
     return;
   }
   if (list >= c.lists.size() || c.callDepth >= MaxNesting) return;
-  // The desktop driver draws what immediate mode gathered before a list runs: quads after the
-  // list make a run of their own.
-  c.quadRunOpen = false;
-  // The list draws with a vertex format of its own: colours carried by the vertices gathered
-  // before it, or by its own, do not reach past it.
-  if (c.callDepth == 0 && c.colorPerVertex) FlushBatch(c);
+  BeforeListRuns(c);
   ++c.callDepth;
   Replay(c, c.lists[list]);
   --c.callDepth;
-  if (c.callDepth == 0 && c.colorPerVertex) FlushBatch(c);
+  AfterListRan(c);
 }
 
 void glCallLists(GLsizei n, GLenum type, const GLvoid* lists) {

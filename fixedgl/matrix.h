@@ -1,5 +1,5 @@
-// Column-major 4x4 float matrices and the stacks glMatrixMode chooses between, with the
-// products worked in float as the desktop driver works them.
+// Column-major 4x4 float matrices and the stacks glMatrixMode chooses between; the products
+// and rotations, grouped as the reference driver groups them, are in reference.h.
 #pragma once
 
 #include <array>
@@ -8,11 +8,11 @@ struct Mat4 {
   float m[16];
 };
 
+// The element at a row and column.
+inline float& At(Mat4& a, int row, int column) { return a.m[column * 4 + row]; }
+inline float At(const Mat4& a, int row, int column) { return a.m[column * 4 + row]; }
+
 Mat4 Identity();
-Mat4 Multiply(const Mat4& a, const Mat4& b);  // a * b
-Mat4 Translation(float x, float y, float z);
-Mat4 Rotation(float degrees, float x, float y, float z);
-Mat4 Scaling(float x, float y, float z);
 Mat4 OrthoMatrix(float left, float right, float bottom, float top, float nearZ, float farZ);
 // The inverse transpose of the upper 3x3, for normals; column-major 3x3.
 std::array<float, 9> NormalMatrix(const Mat4& modelview);

@@ -4,6 +4,7 @@
 
 #include "fixedgl/context.h"
 #include "fixedgl/es.h"
+#include "fixedgl/reference.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   if (Recorded(c, Op::Translate, x, y, z)) return;
   if (c.inBegin) return Unsupported("glTranslatef inside glBegin", c.beginMode);
   FlushBatch(c);
-  // The last column alone changes: m * T adds x, y, z of the first three columns.
-  float* m = Chosen(c)->Top().m;
-  for (int r = 0; r < 4; ++r) m[12 + r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+  TranslateInPlace(Chosen(c)->Top(), x, y, z);
 }
 
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
@@ -80,12 +79,7 @@ void glScalef(GLfloat x, GLfloat y, GLfloat z) {
   if (Recorded(c, Op::Scale, x, y, z)) return;
   if (c.inBegin) return Unsupported("glScalef inside glBegin", c.beginMode);
   FlushBatch(c);
-  float* m = Chosen(c)->Top().m;
-  for (int r = 0; r < 4; ++r) {
-    m[r] *= x;
-    m[4 + r] *= y;
-    m[8 + r] *= z;
-  }
+  ScaleInPlace(Chosen(c)->Top(), x, y, z);
 }
 
 void glMultMatrixf(const GLfloat* m) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fixedgl/es.h"
+#include "fixedgl/reference.h"
 
 namespace {
 
@@ -88,20 +89,15 @@ void main() {
   v_fog = abs(eye.z);
 #endif
 #ifdef POINTS
-  // A point that is not smoothed lights the pixels its corner rounds down to; a sprite covers
-  // the pixel centres inside it, the lower edge included. One step of the rasteriser's
-  // sub-pixel grid up and right makes a point on a pixel edge land where the desktop puts it.
   gl_PointSize = u_pointSize;
-  gl_Position.xy += gl_Position.w / (128.0 * u_viewport.zw);
+  NUDGE_POINT(gl_Position);
 #endif
 }
 )";
 
 const char* const FragmentSource = R"(
 precision highp float;
-// A sampler is lowp unless declared otherwise, and the driver then hands texels back in half
-// floats: a tinted texel would round to the unit below the desktop pipeline's.
-uniform highp sampler2D u_sampler;
+uniform TEXEL_PRECISION sampler2D u_sampler;
 uniform vec4 u_fogColor;
 uniform vec2 u_fogParams;
 uniform vec4 u_color;
@@ -149,10 +145,13 @@ std::string Defines(uint32_t key) {
   return defines;
 }
 
+// Each stage: the variant's defines, then the lines the reference's rules give it
+// (TEXEL_PRECISION, NUDGE_POINT; reference.h), then the body.
 GLuint Compile(GLenum stage, const std::string& defines, const char* body) {
   const GLuint shader = es.CreateShader(stage);
-  const char* parts[] = {"#version 100\n", defines.c_str(), body};
-  es.ShaderSource(shader, 3, parts, nullptr);
+  const char* reference = stage == GL_VERTEX_SHADER ? ReferenceVertexLines : ReferenceFragmentLines;
+  const char* parts[] = {"#version 100\n", defines.c_str(), reference, body};
+  es.ShaderSource(shader, 4, parts, nullptr);
   es.CompileShader(shader);
   GLint ok = 0;
   es.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -221,9 +220,7 @@ uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap) {
   const FixedState& s = c.s;
   if (bitmap) return variant::BitmapText;
   uint32_t key = 0;
-  // The desktop pipeline reads a colour that no vertex carries as a constant, where an
-  // interpolated one can come out a last bit off and round the other way.
-  if (!s.lighting && !c.colorPerVertex) key |= variant::CurrentColor;
+  if (ColourIsConstant(c)) key |= variant::CurrentColor;
   if (s.lighting) {
     key |= variant::Lit;
     if (s.light0.position[3] != 0) key |= variant::Positional;

@@ -538,6 +538,32 @@ TEST_F(LayerScene, QuadsSplitAlongTheDiagonalTheirDrawTakes) {
   EXPECT_TRUE(MatchesApproved("quads_split_by_draw"));
 }
 
+// A quad strip and a polygon with a colour at each corner: how the colours run across a face
+// shows the diagonals it was cut along and the corner the polygon's fan starts from. Colours
+// interpolated with no arithmetic of the layer's own come out exactly as the reference's.
+TEST_F(LayerScene, StripsAndPolygonsAreCutAsTheReferenceCutsThem) {
+  PixelProjection();
+  ClearTo(0, 0, 0);
+  static const float colours[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1},
+                                     {1, 1, 0}, {0, 1, 1}, {1, 0, 1}, {0.2f, 0.2f, 0.2f}};
+  glBegin(GL_QUAD_STRIP);
+  for (int i = 0; i < 4; ++i) {
+    glColor3fv(colours[2 * i]);
+    glVertex2f(4.0f + 18 * i, 10.0f + 6 * (i % 2));
+    glColor3fv(colours[2 * i + 1]);
+    glVertex2f(7.0f + 18 * i, 86.0f - 9 * (i % 2));
+  }
+  glEnd();
+  glBegin(GL_POLYGON);
+  for (int i = 0; i < 6; ++i) {
+    const float angle = static_cast<float>(i) * 1.0472f + 0.3f, radius = 22.0f + 5 * (i % 3);
+    glColor3fv(colours[(i * 3) % 8]);
+    glVertex2f(96 + radius * std::cos(angle), 48 + radius * std::sin(angle));
+  }
+  glEnd();
+  EXPECT_TRUE(MatchesApproved("strips_and_polygons", Exact));
+}
+
 GLuint NoiseTexture(int side) {
   std::vector<uint8_t> texels(static_cast<size_t>(side) * side * 3);
   uint32_t state = 12345;
