@@ -22,6 +22,7 @@
 #include "player/render.h"
 #include "player/song.h"
 #include "tests/files.h"
+#include "tests/pictures.h"
 
 extern char** environ;
 
@@ -218,11 +219,43 @@ TEST(CaptureSheet, FramesInRowsWithTheirTimes) {
   fs::remove_all(dir);
 }
 
+// The icon is the middle square of the frame --at saves from the same moment, each of its
+// pixels the rounded mean of the 12 x 12 frame pixels under it.
+TEST(CaptureIcon, TheMiddleSquareOfTheFrameShrunk) {
+  const fs::path dir = Scratch("icon");
+  const std::string at = " --fps 20 --quiet ";
+  const Result frame = Democap("Engine --at 1 --png " + Quote(dir / "frame.png") + at);
+  ASSERT_EQ(frame.Status, 0) << frame.Output;
+  const Result icon = Democap("Engine --icon " + Quote(dir / "icon.png") + " --from 1 --size 64x64" + at);
+  ASSERT_EQ(icon.Status, 0) << icon.Output;
+  Picture full, small;
+  ASSERT_TRUE(ReadPng((dir / "frame.png").string(), &full));
+  ASSERT_TRUE(ReadPng((dir / "icon.png").string(), &small));
+  ASSERT_EQ(small.Width, 64);
+  ASSERT_EQ(small.Height, 64);
+  const int side = std::min(full.Width, full.Height), step = side / 64;
+  ASSERT_EQ(step * 64, side) << "a frame whose middle square is 64 blocks of whole pixels";
+  const int left = (full.Width - side) / 2, top = (full.Height - side) / 2;
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (int sy = 0; sy < step; ++sy)
+          for (int sx = 0; sx < step; ++sx)
+            sum += full.Rgb[(static_cast<size_t>(top + y * step + sy) * full.Width + left + x * step + sx) * 3 + c];
+        const int mean = (sum + step * step / 2) / (step * step);
+        differing += small.Rgb[(static_cast<size_t>(y) * 64 + x) * 3 + c] != mean;
+      }
+  EXPECT_EQ(differing, 0);
+  fs::remove_all(dir);
+}
+
 // Failures say why in one line, exit with status 2 and leave no file behind.
 struct FailureCase {
   const char* Name;
   const char* Environment;  // put before the command
-  const char* Arguments;    // OUT stands for an empty folder
+  const char* Arguments;    // each OUT stands for the same empty folder
   const char* Says;
 };
 
@@ -233,6 +266,8 @@ const FailureCase Failures[] = {
     {"OutputIsAFolder", "", "Engine --video OUT --to 1", "it is a directory"},
     {"H264OddSize", "", "Engine --video OUT/out.mkv --h264 20 --size 161x121 --to 1", "even width and height"},
     {"SheetWithH264", "", "Engine --sheet OUT/out.png --h264 20", "--h264 goes with --video"},
+    {"IconAndSheet", "", "Engine --icon OUT/icon.png --sheet OUT/sheet.png", "made by separate runs"},
+    {"IconWithAFrame", "", "Engine --icon OUT/icon.png --at 1 --png OUT/frame.png", "go without --at"},
     {"FractionalFrameRate", "", "Engine --video OUT/out.mkv --fps 2.5", "--fps needs a whole number, not '2.5'"},
     {"TimeOutOfRange", "", "Engine --video OUT/out.mkv --to -1", "--to needs a number from 0.001 to 1e+06, not '-1'"},
 };
@@ -245,7 +280,8 @@ TEST_P(CaptureFailure, SaysWhyInOneLineAndLeavesNoFile) {
   const FailureCase& failure = GetParam();
   const fs::path dir = Scratch(failure.Name);
   std::string arguments = failure.Arguments;
-  arguments.replace(arguments.find("OUT"), 3, dir.string());
+  for (size_t at = arguments.find("OUT"); at != std::string::npos; at = arguments.find("OUT", at + dir.string().size()))
+    arguments.replace(at, 3, dir.string());
   const Result run = RunShell(std::string(failure.Environment) + Quote(DEMOCAP) + " " + arguments + " --quiet");
   EXPECT_EQ(run.Status, 2) << run.Output;
   std::string said = run.Output;

@@ -1,5 +1,6 @@
 // democap: runs a show's own entry in the platform's virtual mode with no display, and saves
-// one frame, every frame, a video with its music, a contact sheet, or a frame-rate benchmark.
+// one frame, every frame, a video with its music, a contact sheet, an icon, or a frame-rate
+// benchmark.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "democap.h"
 #include "engine/entry.h"
+#include "icon.h"
 #include "platform/messages.h"
 #include "platform/virtual.h"
 #include "quindar/entry.h"
@@ -45,8 +47,11 @@ const char* const Usage =
     "  --sheet OUT.png             a contact sheet: frames spread evenly over the show, each\n"
     "                              labelled with its time\n"
     "  --count N                   frames on the sheet (default 12)\n"
-    "  --size WxH                  the video's frame size (default the program's own), or\n"
-    "                              the sheet's frame size (default 320 wide)\n"
+    "  --icon OUT.png              an icon: the middle of the first frame at --from at the\n"
+    "                              icon's aspect, shrunk to its size\n"
+    "  --size WxH                  the video's frame size (default the program's own), the\n"
+    "                              sheet's frame size (default 320 wide), or the icon's size\n"
+    "                              (default 256x256)\n"
     "  --from SECONDS              record from this time (default the first frame)\n"
     "  --to SECONDS                record until this time, then stop the program (default\n"
     "                              until the show ends)\n"
@@ -64,11 +69,11 @@ const char* const Usage =
     "                              (the program then runs to its end even with --at)\n"
     "  --help                      this text\n"
     "\n"
-    "Without --video, --sheet or --at it runs until the program ends by itself or reaches the\n"
+    "Without --video, --sheet, --icon or --at it runs until the program ends by itself or reaches the\n"
     "limit, and prints one line: frames, virtual seconds, and whether the program ended by itself.\n"
     "Exit status: 0 when it ended by itself (or at --to, or the frame was saved), 3 when the limit\n"
-    "was reached, 2 for bad arguments and for a video or sheet that could not be made (no file is\n"
-    "left then), 1 when a PNG could not be written.\n"
+    "was reached, 2 for bad arguments and for a video, sheet or icon that could not be made (no\n"
+    "file is left then), 1 when a PNG could not be written.\n"
     "\n"
     "Programs:";
 
@@ -76,6 +81,7 @@ struct Options {
   RecordingOptions Recording;  // the program, the frame rate, the limit and --bench too
   const char* VideoPath = nullptr;
   const char* SheetPath = nullptr;
+  const char* IconPath = nullptr;
   std::vector<double> AtSeconds;
   std::vector<const char*> PngPaths;
   const char* FramesDir = nullptr;
@@ -132,7 +138,8 @@ bool ParseOption(int argc, char** argv, int& i, Options* options) {
     options->AtSeconds.push_back(value);
     return true;
   }
-  const bool takesText = arg == "--png" || arg == "--size" || arg == "--frames" || arg == "--video" || arg == "--sheet";
+  const bool takesText =
+      arg == "--png" || arg == "--size" || arg == "--frames" || arg == "--video" || arg == "--sheet" || arg == "--icon";
   if (!takesText) {
     std::fprintf(stderr, "democap: unknown option: %s\n", arg.c_str());
     return false;
@@ -143,6 +150,7 @@ bool ParseOption(int argc, char** argv, int& i, Options* options) {
   if (arg == "--frames") options->FramesDir = text;
   if (arg == "--video") options->VideoPath = text;
   if (arg == "--sheet") options->SheetPath = text;
+  if (arg == "--icon") options->IconPath = text;
   return true;
 }
 
@@ -161,12 +169,13 @@ bool ParseProgram(const char* name, Options* options) {
 bool OptionsFit(const Options& options) {
   const RecordingOptions& recording = options.Recording;
   const bool frames = !options.AtSeconds.empty() || !options.PngPaths.empty() || options.FramesDir;
+  const int recordings = (options.VideoPath ? 1 : 0) + (options.SheetPath ? 1 : 0) + (options.IconPath ? 1 : 0);
   const char* clash = nullptr;
   if (options.AtSeconds.size() != options.PngPaths.size()) clash = "--at and --png go together, one of each per frame";
-  else if (options.VideoPath && options.SheetPath) clash = "--video and --sheet are made by separate runs";
-  else if ((options.VideoPath || options.SheetPath) && frames) clash = "--video and --sheet go without --at, --png and --frames";
+  else if (recordings > 1) clash = "--video, --sheet and --icon are made by separate runs";
+  else if (recordings > 0 && frames) clash = "--video, --sheet and --icon go without --at, --png and --frames";
   else if (recording.H264Crf >= 0 && !options.VideoPath) clash = "--h264 goes with --video";
-  else if (options.Recording.Width > 0 && !options.VideoPath && !options.SheetPath) clash = "--size goes with --video or --sheet";
+  else if (options.Recording.Width > 0 && recordings == 0) clash = "--size goes with --video, --sheet or --icon";
   else if (recording.ToSeconds >= 0 && recording.ToSeconds <= recording.FromSeconds) clash = "--to must come after --from";
   else if (recording.H264Crf >= 0 && (recording.Width % 2 != 0 || recording.Height % 2 != 0))
     clash = "H.264 needs an even width and height";
@@ -189,7 +198,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
     return FailureStatus;
   }
   if (!OptionsFit(*options)) return FailureStatus;
-  options->Recording.OutPath = options->VideoPath ? options->VideoPath : options->SheetPath;
+  options->Recording.OutPath =
+      options->VideoPath ? options->VideoPath : (options->SheetPath ? options->SheetPath : options->IconPath);
   return 0;
 }
 
@@ -326,5 +336,6 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   if (options.VideoPath) return RecordVideo(options.Recording);
   if (options.SheetPath) return RecordSheet(options.Recording);
+  if (options.IconPath) return RecordIcon(options.Recording);
   return RunFrames(options);
 }

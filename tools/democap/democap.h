@@ -1,5 +1,5 @@
 // What democap's parts share: the programs it can run and the options of a recording
-// (a video or a contact sheet), as parsed from the command line.
+// (a video, a contact sheet or an icon), as parsed from the command line.
 #pragma once
 #include <cstdint>
 
@@ -25,7 +25,8 @@ struct RecordingOptions {
   double FromSeconds = 0;       // virtual seconds since the program started
   double ToSeconds = -1;        // -1: until the show ends by itself
   double LimitSeconds = 600;    // the virtual time at which a show that never ends is stopped
-  int Width = 0, Height = 0;    // 0: the video at the program's own size, the sheet's frames 320 wide
+  int Width = 0, Height = 0;    // 0: the video at the program's own size, the sheet's frames 320 wide,
+                                // the icon 256 x 256
   int H264Crf = -1;             // -1: lossless FFV1
   int SheetCount = 12;
   bool Quiet = false;

@@ -11,6 +11,7 @@
 #include "output_file.h"
 #include "platform/png.h"
 #include "recording.h"
+#include "shrink.h"
 
 namespace {
 
@@ -62,25 +63,6 @@ struct SheetRun {
   bool Failed = false;
 };
 
-// Each small pixel is the mean of the screen pixels its area covers.
-void Shrink(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>* target, int targetWidth,
-            int targetHeight) {
-  target->assign(static_cast<size_t>(targetWidth) * targetHeight * 4, 255);
-  for (int y = 0; y < targetHeight; ++y) {
-    const int y0 = y * height / targetHeight, y1 = std::max(y0 + 1, (y + 1) * height / targetHeight);
-    for (int x = 0; x < targetWidth; ++x) {
-      const int x0 = x * width / targetWidth, x1 = std::max(x0 + 1, (x + 1) * width / targetWidth);
-      uint32_t sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy)
-        for (int sx = x0; sx < x1; ++sx)
-          for (int c = 0; c < 3; ++c) sum[c] += source[(static_cast<size_t>(sy) * width + sx) * 4 + c];
-      const uint32_t count = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
-      for (int c = 0; c < 3; ++c)
-        (*target)[(static_cast<size_t>(y) * targetWidth + x) * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
-    }
-  }
-}
-
 // Halves the grid: every other copy goes, and the spacing doubles.
 void Coarsen(SheetRun& run) {
   size_t kept = 0;
@@ -107,7 +89,7 @@ bool OnFrame(const SwapInfo& frame, int64_t, void* user) {
     return false;
   }
   run.Copies.push_back(Copy{frame.timeNs, {}});
-  Shrink(run.Screen, width, height, &run.Copies.back().Rgba, run.ThumbWidth, run.ThumbHeight);
+  Shrink(run.Screen, width, WholeFrame(width, height), &run.Copies.back().Rgba, run.ThumbWidth, run.ThumbHeight);
   if (run.Copies.size() > CopiesPerSheetFrame * static_cast<size_t>(run.Options->SheetCount)) Coarsen(run);
   const int64_t steps = (frame.timeNs - run.FirstNs) / run.SpacingNs + 1;
   run.NextNs = run.FirstNs + steps * run.SpacingNs;
