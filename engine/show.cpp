@@ -71,10 +71,9 @@ constexpr int32_t IntroEndBeat = IntroLineCount;
 static_assert(IntroEndBeat <= NextSwitchAfter(0), "every intro line is printed inside the tunnel");
 
 // The greetings start two beats into the spinner, one beat each, and end before it does.
-constexpr int32_t GreetFirstBeat = 40;
+constexpr int32_t GreetFirstBeat = FirstBeatOf(SceneSpinner) + 2;
 constexpr int32_t GreetLastBeat = GreetFirstBeat + GreetLineCount - 1;
-static_assert(GreetFirstBeat >= FirstBeatOf(SceneSpinner) && GreetLastBeat < NextSwitchAfter(GreetFirstBeat),
-              "every greeting is printed inside the spinner");
+static_assert(GreetLastBeat < NextSwitchAfter(GreetFirstBeat), "every greeting is printed inside the spinner");
 
 // The gallery is filled in the tunnel, before the cube rows show it.
 constexpr bool SnapshotsInsideTheTunnel() {

@@ -1,5 +1,6 @@
 // Engine as the frames tests see it: its entry, where its beat timeline stands, and the
 // moments kept at full size.
+#include <iterator>
 #include <string>
 
 #include "engine/entry.h"
@@ -16,7 +17,7 @@ const char* const SceneNames[] = {"tunnel", "cube rows", "spinner", "fade"};
 // The scene, and which text the show prints over it: an intro line, a greeting, the credits.
 std::string EngineTimeline() {
   if (ShowTime < 0) return "pre-roll";
-  std::string at = SceneIndex < 4 ? SceneNames[SceneIndex] : "no scene";
+  std::string at = SceneIndex < std::size(SceneNames) ? SceneNames[SceneIndex] : "no scene";
   const int intro = IntroLineAt(ShowTime), greeting = GreetLineAt(ShowTime);
   if (SceneIndex == SceneTunnel && intro >= 0) at += ", intro line " + std::to_string(intro);
   if (SceneIndex == SceneSpinner && greeting >= 0) at += ", greeting " + std::to_string(greeting);
