@@ -68,6 +68,7 @@ void ResetDemoState() {
   ResetShowState();
 }
 
+// The last stage: the corridor's list, then the music and the tick clock, started together.
 void BuildCorridorAndStartMusic() {
   BuildCorridorList();
   MusicLoad("mainmusic", "music");
