@@ -24,6 +24,14 @@ void MultiplyTop(FixedContext& c, const Mat4& m) {
   top = Multiply(top, m);
 }
 
+// A translation or a scaling worked on the top in place, as the reference works it.
+void ChangeTopInPlace(FixedContext& c, const char* call, void (*change)(Mat4&, float, float, float), float x, float y,
+                      float z) {
+  if (c.inBegin) return Unsupported(call, c.beginMode);
+  FlushBatch(c);
+  change(Chosen(c)->Top(), x, y, z);
+}
+
 }  // namespace
 
 extern "C" {
@@ -63,9 +71,7 @@ void glPopMatrix(void) {
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   FixedContext& c = Current();
   if (Recorded(c, Op::Translate, x, y, z)) return;
-  if (c.inBegin) return Unsupported("glTranslatef inside glBegin", c.beginMode);
-  FlushBatch(c);
-  TranslateInPlace(Chosen(c)->Top(), x, y, z);
+  ChangeTopInPlace(c, "glTranslatef inside glBegin", TranslateInPlace, x, y, z);
 }
 
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
@@ -77,9 +83,7 @@ void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 void glScalef(GLfloat x, GLfloat y, GLfloat z) {
   FixedContext& c = Current();
   if (Recorded(c, Op::Scale, x, y, z)) return;
-  if (c.inBegin) return Unsupported("glScalef inside glBegin", c.beginMode);
-  FlushBatch(c);
-  ScaleInPlace(Chosen(c)->Top(), x, y, z);
+  ChangeTopInPlace(c, "glScalef inside glBegin", ScaleInPlace, x, y, z);
 }
 
 void glMultMatrixf(const GLfloat* m) {
