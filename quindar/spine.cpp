@@ -27,6 +27,9 @@ namespace {
 
 // The message-box caption and texts, Windows-1251 bytes.
 const char ErrorCaption[] = "\xCE\xF8\xE8\xE1\xEA\xE0";  // Ошибка
+const char CannotRegisterClass[] =  // Невозможно зарегистрировать класс окна!
+    "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xE7\xE0\xF0\xE5\xE3\xE8\xF1\xF2\xF0\xE8\xF0\xEE"
+    "\xE2\xE0\xF2\xFC \xEA\xEB\xE0\xF1\xF1 \xEE\xEA\xED\xE0!";
 const char CannotSwitchToFullscreen[] =  // Невозможно переключиться в полноэкранный режим!
     "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xEF\xE5\xF0\xE5\xEA\xEB\xFE\xF7\xE8\xF2\xFC\xF1"
     "\xFF \xE2 \xEF\xEE\xEB\xED\xEE\xFD\xEA\xF0\xE0\xED\xED\xFB\xE9 \xF0\xE5\xE6\xE8\xEC!";
@@ -41,15 +44,35 @@ const char CannotReleaseDcAndRc[] =  // Невозможно высвободи�
     "\xE8 RC!";
 const char CannotReleaseRc[] =  // Не удалось высвободить RC!
     "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xE2\xFB\xF1\xE2\xEE\xE1\xEE\xE4\xE8\xF2\xFC RC!";
+const char CannotUnregisterClass[] =  // Невозможно разрегистрировать класс окна!
+    "\xCD\xE5\xE2\xEE\xE7\xEC\xEE\xE6\xED\xEE \xF0\xE0\xE7\xF0\xE5\xE3\xE8\xF1\xF2\xF0\xE8\xF0"
+    "\xEE\xE2\xE0\xF2\xFC \xEA\xEB\xE0\xF1\xF1 \xEE\xEA\xED\xE0!";
 
 const char WindowCaption[] = "quindar";
+
+// Whether the window class "OpenGL" is registered. The platform makes windows from a
+// description, so the class is only this mark, but it keeps what registering does: one demo
+// window at a time, a second opening failing with the registration's message.
+bool ClassRegistered = false;
 
 // A linear congruential generator: one multiply per draw, and reproducible from its seed.
 uint32_t RandomState = 0;
 
 void ShowError(const char* text) { MessageBoxShow(ErrorCaption, text, MessageBoxError); }
 
-// A failed step: what exists is undone first, then the step's message.
+bool RegisterDemoClass() {
+  if (ClassRegistered) return false;
+  ClassRegistered = true;
+  return true;
+}
+
+bool UnregisterDemoClass() {
+  if (!ClassRegistered) return false;
+  ClassRegistered = false;
+  return true;
+}
+
+// A failed step after registration: what exists is undone first, then the step's message.
 bool FailStart(bool fullscreen, const char* text) {
   CloseDemoWindow(fullscreen);
   ShowError(text);
@@ -63,6 +86,7 @@ void ResetDemoState() {
   for (bool& key : KeyDown) key = false;
   LoadProgress = 0;
   ShowTicks = 0;
+  ClassRegistered = false;
   ResetTextureNames();
   FontBase = 0;
   ResetShowState();
@@ -131,6 +155,10 @@ int32_t Random(int32_t n) {
 }
 
 bool OpenDemoWindow(int32_t width, int32_t height, bool fullscreen, int32_t colorBits) {
+  if (!RegisterDemoClass()) {
+    ShowError(CannotRegisterClass);
+    return false;
+  }
   if (fullscreen && !DisplaySetMode(width, height, colorBits)) {
     ShowError(CannotSwitchToFullscreen);
     fullscreen = false;
@@ -169,6 +197,7 @@ void CloseDemoWindow(bool fullscreen) {
     WindowDestroy(WindowHandle);
     WindowHandle = nullptr;
   }
+  if (!UnregisterDemoClass()) ShowError(CannotUnregisterClass);
   MusicStop();
   MusicFree();
 }
