@@ -54,7 +54,7 @@ void EmitCut(FixedContext& c, const Vertex* v, size_t first, const Corners (&cut
 }
 
 // The triangles of each primitive, cut as the reference cuts them (reference.h); flat shading
-// takes the colour of the specification's provoking vertex all the same: a quad's last, a
+// takes the colour of the provoking vertex OpenGL names all the same: a quad's last, a
 // polygon's first.
 void Decompose(FixedContext& c, GLenum mode, const Vertex* v, size_t n, bool quadsAcrossOneThree) {
   switch (mode) {

@@ -1,4 +1,4 @@
-// Matrix arithmetic in float for what the specification fixes alone: the identity and the
+// Matrix arithmetic in float for what the OpenGL standard fixes alone: the identity and the
 // orthographic matrix, the normal matrix and a vector's transform.
 #include "fixedgl/matrix.h"
 

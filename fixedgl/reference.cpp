@@ -1,5 +1,5 @@
 // The rules the layer takes from its reference driver, Mesa 22.3.6's llvmpipe, where the GL
-// specification leaves the choice open; reference.h says each rule and the test that pins it.
+// standard leaves the choice open; reference.h says each rule and the test that pins it.
 #include "fixedgl/reference.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // Where the layer follows its reference driver, Mesa 22.3.6's llvmpipe (the renderer the approved
-// pictures were made on), in what the GL specification leaves open. Each rule names its test.
+// pictures were made on), in what the OpenGL standard leaves open. Each rule names its test.
 //
-// Everything else in the layer is the specification's: lighting, fog, texture environments and
+// Everything else in the layer is the standard's: lighting, fog, texture environments and
 // coordinate generation from its formulas, flat shading from its provoking vertices, points of
 // the rounded size. The rules here are the reference's own choices that the pictures show:
 // which diagonal cuts a quad, where a draw ends, how a colour is read, how the matrix products
