@@ -40,14 +40,15 @@ void ClockUseVirtual(void (*advance)(int64_t ns)) {
 
 bool ClockIsVirtual() { return virtualOn.load(std::memory_order_relaxed); }
 
-#ifndef __EMSCRIPTEN__
-int64_t PageHeldNs() { return 0; }
-#endif
-
 // What the programs read: on a page, the time its tab was hidden is left out, since the show
 // drew nothing and its sound was held meanwhile.
 int64_t ClockNowNs() {
-  return ClockIsVirtual() ? virtualNs.load(std::memory_order_acquire) : ClockRealNowNs() - PageHeldNs();
+  if (ClockIsVirtual()) return virtualNs.load(std::memory_order_acquire);
+#ifdef __EMSCRIPTEN__
+  return PageClockNs();
+#else
+  return ClockRealNowNs();
+#endif
 }
 
 void VirtualClockSet(int64_t ns) { virtualNs.store(ns, std::memory_order_release); }

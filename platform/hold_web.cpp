@@ -24,7 +24,7 @@ EM_JS(void, WebHoldListen, (bool on), {
     },
     // Ends the held stretch, taking out of it what the sound played.
     release(sound) {
-      const played = sound && this.soundAt !== null ? (sound.currentTime - this.soundAt) * 1000 : 0;
+      const played = sound && this.soundAt !== null ? Math.max(0, (sound.currentTime - this.soundAt) * 1000) : 0;
       this.heldMs += Math.max(0, performance.now() - this.since - played);
       this.since = null;
       this.soundAt = null;
@@ -54,13 +54,21 @@ EM_JS(void, WebHoldListen, (bool on), {
   }
 });
 
-EM_JS(double, WebHeldMs, (), {
+// The page's clock less the time held, from one reading of it: constant while the page is held,
+// and never going back when the hold ends.
+EM_JS(double, WebShownMs, (), {
   const hold = Module.pageHold;
-  if (!hold) return 0;
-  return hold.heldMs + (hold.since === null ? 0 : performance.now() - hold.since);
+  if (!hold) return performance.now();
+  return hold.since === null ? performance.now() - hold.heldMs : hold.since - hold.heldMs;
 });
 // clang-format on
 
+namespace {
+
+const double originMs = emscripten_get_now();
+
+}  // namespace
+
 void PageHoldListen(bool on) { WebHoldListen(on); }
 
-int64_t PageHeldNs() { return static_cast<int64_t>(WebHeldMs() * 1e6); }
+int64_t PageClockNs() { return static_cast<int64_t>((WebShownMs() - originMs) * 1e6); }

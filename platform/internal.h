@@ -12,9 +12,9 @@ int64_t ClockNowNs();
 // Nanoseconds since the platform started, also in virtual mode. Any thread.
 int64_t ClockRealNowNs();
 
-// The time the page was hidden, which the clock leaves out (hold_web.cpp); always 0 off the
-// page. Any thread.
-int64_t PageHeldNs();
+// On a page: nanoseconds since the platform started less the time the page was hidden, which
+// the show's clock leaves out (hold_web.cpp). Main thread.
+int64_t PageClockNs();
 
 // Starts or stops holding the show while the page is hidden; the page's window backend holds it
 // for as long as its window lives. Main thread.
