@@ -2,6 +2,8 @@
 // as democap does, and counts how often its picture flashes (flash_meter.h says how); --record
 // writes the counts as web/flashes.txt keeps them, which puts the list page's notice beside a
 // show that flashes more than three times in some second.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,8 +22,8 @@ constexpr const char* Usage =
     "a second with no display and counts its general flashes: pairs of opposing changes of at\n"
     "least a tenth in relative luminance, the darker below 0.8, over a quarter of a 10-degree\n"
     "field (341x256 of a 1024x768 screen). Prints the most flashes of any one second and where;\n"
-    "more than three is over the threshold. --record FILE writes one line a show, as\n"
-    "web/flashes.txt keeps them: SHOW MOST_FLASHES FROM_SECOND.\n";
+    "more than three is over the threshold. --record FILE writes one line a show measured, as\n"
+    "web/flashes.txt keeps them (SHOW MOST_FLASHES FROM_SECOND), keeping the other shows' lines.\n";
 
 struct Measured {
   std::string Show;
@@ -86,18 +88,31 @@ void Report(const Measured& measured) {
               FlashesAllowedPerSecond, Seconds(meter.FramesOverAllowed));
 }
 
+// Rewrites the record with the shows just measured; the other shows' lines stay as they were.
 bool WriteRecord(const char* path, const std::vector<Measured>& all) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const std::string show = line.substr(0, line.find(' '));
+    const bool measuredNow = std::any_of(all.begin(), all.end(), [&](const Measured& m) { return m.Show == show; });
+    if (!line.empty() && line[0] != '#' && !measuredNow) lines.push_back(line);
+  }
+  for (const Measured& measured : all) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s %d %.2f", measured.Show.c_str(), measured.Meter.MostFlashes,
+                  measured.Meter.MostFlashes ? WorstSecondFrom(measured.Meter) : 0.0);
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+  });
   std::ofstream out(path);
   out << "# How often each show's picture flashes, as flashcount measured it from the show's own frames at\n"
          "# 60 a second (tools/flashcount says how it counts): the show, the most flashes in any one second,\n"
          "# and the second that one-second stretch starts at. More than three puts the notice beside the\n"
-         "# show in the list; the build reads this file.\n";
-  char line[128];
-  for (const Measured& measured : all) {
-    std::snprintf(line, sizeof line, "%s %d %.2f\n", measured.Show.c_str(), measured.Meter.MostFlashes,
-                  measured.Meter.MostFlashes ? WorstSecondFrom(measured.Meter) : 0.0);
-    out << line;
-  }
+         "# show in the list, and so does \"SHOW unmeasured\"; the build reads this file.\n";
+  for (const std::string& line : lines) out << line << '\n';
   return static_cast<bool>(out.flush());
 }
 
