@@ -11,10 +11,10 @@ const { expect, finish } = checklist();
 
 const Runs = 10;
 // What the heap and the array buffers may gain from the first run to the tenth. A show's program
-// keeps about 140 KB of heap while it plays (its Module, its runtime's closures and tables), so
-// nine left behind would keep well over a megabyte; what V8 itself keeps of code and caches grew
-// by about 100 KB over nine runs of each show. A program left behind is also counted directly,
-// as a live WebAssembly instance.
+// kept alive after its run holds about 100 KB of heap (its Module, its runtime's closures and
+// tables), so nine left behind hold about a megabyte, as a page that kept each run's Module showed;
+// what V8 itself keeps of code and caches grew by about 100 KB over nine runs of each show. A
+// program left behind is also counted directly, as a live WebAssembly instance.
 const HeapSlackBytes = 512 * 1024;
 
 // Counts, from the page's first script on, the contexts and instances it makes, weakly, so that
