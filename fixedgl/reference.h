@@ -96,7 +96,8 @@ void ScaleInPlace(Mat4& m, float x, float y, float z);
 // ---- Names and pixels
 
 // The first of range new list names: above every name handed out or compiled so far, deleted
-// or not. Pinned by LayerScene.ListsRecordOnceAndReplayWithTheColourAndMatrixOfTheCall.
+// or not. Pinned by LayerScene.ListsRecordOnceAndReplayWithTheColourAndMatrixOfTheCall in
+// the layer build (a later Mesa hands deleted names out again).
 GLuint NextListNames(FixedContext& c, GLsizei range);
 
 // The window coordinate of a bitmap's first column or row: the raster position less the

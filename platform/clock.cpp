@@ -40,7 +40,16 @@ void ClockUseVirtual(void (*advance)(int64_t ns)) {
 
 bool ClockIsVirtual() { return virtualOn.load(std::memory_order_relaxed); }
 
-int64_t ClockNowNs() { return ClockIsVirtual() ? virtualNs.load(std::memory_order_acquire) : ClockRealNowNs(); }
+// What the programs read: on a page, the time its tab was hidden is left out, since the show
+// drew nothing and its sound was held meanwhile.
+int64_t ClockNowNs() {
+  if (ClockIsVirtual()) return virtualNs.load(std::memory_order_acquire);
+#ifdef __EMSCRIPTEN__
+  return PageClockNs();
+#else
+  return ClockRealNowNs();
+#endif
+}
 
 void VirtualClockSet(int64_t ns) { virtualNs.store(ns, std::memory_order_release); }
 
@@ -56,10 +65,16 @@ int64_t ClockFrequency() { return 1000000000; }
 
 uint32_t ClockTicks() {
   if (ClockIsVirtual()) return virtualStartTicks.load() + static_cast<uint32_t>(virtualNs.load() / 1000000);
+#ifdef __EMSCRIPTEN__
+  // A page's tick count leaves out the hidden time as its counter does; no show reads it as
+  // time since boot.
+  return static_cast<uint32_t>(ClockNowNs() / 1000000);
+#else
   // The real tick count runs from boot, as the monotonic clock does.
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
+#endif
 }
 
 LocalTime ClockLocalTime() {

@@ -1,6 +1,6 @@
-// The glyph pack's layout, written by the baking tool and read by the programs: per font its
-// desc, code range and typeface, per glyph its metrics and one-bit rows, little-endian and
-// bounds-checked.
+// The glyph pack's layout, written by the baking tool and read by the programs: the renderer
+// that baked it, per font its desc, code range and typeface, per glyph its metrics and one-bit
+// rows, little-endian and bounds-checked.
 #include "platform/glyph_pack.h"
 
 #include <strings.h>
@@ -107,10 +107,19 @@ bool Matches(const FontDesc& packed, const FontDesc& desc) {
 }
 
 // Finds the matching font and leaves the reader at its first glyph.
-bool SeekFont(Reader& in, const FontDesc& desc, PackedFont* font) {
+// Reads the header and leaves the reader at the first font; false when it is not a pack.
+bool ReadHeader(Reader& in, std::string* renderer, int* fonts) {
   if (!in.Has(sizeof Magic) || std::memcmp(in.data, Magic, sizeof Magic) != 0) return false;
   in.at += sizeof Magic;
-  const int fonts = in.Get16();
+  *renderer = in.GetText();
+  *fonts = in.Get16();
+  return !in.failed;
+}
+
+bool SeekFont(Reader& in, const FontDesc& desc, PackedFont* font) {
+  std::string renderer;
+  int fonts = 0;
+  if (!ReadHeader(in, &renderer, &fonts)) return false;
   for (int f = 0; f < fonts && !in.failed; ++f) {
     if (!ReadFont(in, font)) return false;
     if (Matches(font->font.desc, desc)) return true;
@@ -123,8 +132,9 @@ bool SeekFont(Reader& in, const FontDesc& desc, PackedFont* font) {
 
 }  // namespace
 
-std::vector<uint8_t> GlyphPackWrite(const std::vector<GlyphPackEntry>& entries) {
+std::vector<uint8_t> GlyphPackWrite(const std::string& renderer, const std::vector<GlyphPackEntry>& entries) {
   std::vector<uint8_t> out(Magic, Magic + sizeof Magic);
+  PutText(out, renderer);
   Put16(out, static_cast<int>(entries.size()));
   for (const GlyphPackEntry& entry : entries) {
     const FontDesc& desc = entry.font.desc;
@@ -168,6 +178,12 @@ bool GlyphPackFontEntry(const uint8_t* pack, size_t size, const FontDesc& desc, 
   entry->font.desc.face = desc.face;
   entry->typeface = packed.typeface;
   return true;
+}
+
+bool GlyphPackRenderer(const uint8_t* pack, size_t size, std::string* renderer) {
+  Reader in{pack, size};
+  int fonts = 0;
+  return ReadHeader(in, renderer, &fonts);
 }
 
 bool GlyphPackHasFont(const uint8_t* pack, size_t size, const FontDesc& desc) {

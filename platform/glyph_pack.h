@@ -24,8 +24,12 @@ struct GlyphPackEntry {
   std::vector<GlyphBitmap> glyphs;
 };
 
-// The pack of the given fonts. Each entry holds font.count glyphs.
-std::vector<uint8_t> GlyphPackWrite(const std::vector<GlyphPackEntry>& entries);
+// The pack of the given fonts, naming the renderer that baked them ("FreeType 2.12.1": another
+// release may set a few pixels otherwise). Each entry holds font.count glyphs.
+std::vector<uint8_t> GlyphPackWrite(const std::string& renderer, const std::vector<GlyphPackEntry>& entries);
+
+// The renderer the pack names. False when it is not a pack.
+bool GlyphPackRenderer(const uint8_t* pack, size_t size, std::string* renderer);
 
 // The glyph of code in the pack's font that matches desc (face without regard to case, height,
 // width, weight, italic). False when the pack holds no such font or code, or is malformed.

@@ -12,6 +12,14 @@ int64_t ClockNowNs();
 // Nanoseconds since the platform started, also in virtual mode. Any thread.
 int64_t ClockRealNowNs();
 
+// On a page: nanoseconds since the platform started less the time the page was hidden, which
+// the show's clock leaves out (hold_web.cpp). Main thread.
+int64_t PageClockNs();
+
+// Starts or stops holding the show while the page is hidden; the page's window backend holds it
+// for as long as its window lives. Main thread.
+void PageHoldListen(bool on);
+
 // Whether DEMOS_VERBOSE=1 asks for start-up details (the GL renderer, the sound library's
 // own messages); a normal run prints nothing. Any thread.
 bool VerboseOn();

@@ -22,7 +22,9 @@ EM_JS(int, WebWaveOpen, (int rate), {
   if (own) {
     try { context = new Context({sampleRate: rate}); } catch (e) { return 0; }
   }
-  if (context.state === "suspended") context.resume();
+  // A context that a hidden page holds (hold_web.cpp) stays suspended until the page is shown.
+  const held = Module.pageHold && Module.pageHold.since !== null;
+  if (context.state === "suspended" && !held) context.resume();
   Module.waveDevices = Module.waveDevices || {devices: new Map(), next: 1};
   const id = Module.waveDevices.next++;
   Module.waveDevices.devices.set(id, {

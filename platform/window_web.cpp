@@ -50,12 +50,17 @@ bool IsLive(const Window* window) { return window && window == backend.window; }
 
 // clang-format off
 // Keys reach the program as the page's keyCode, which is the virtual-key code the programs
-// know. Alt+Enter is the page's own (full screen), as the desktop's window backend keeps it.
+// know. Alt+Enter is the page's own (full screen), as the desktop's window backend keeps it;
+// so are Tab, which moves between the page's controls, and the keys pressed on one of them
+// (Enter and Space work a button), all but Esc, which ends the show wherever the focus is.
 EM_JS(void, WebListenForKeys, (), {
   if (Module.keyQueue) return;
   Module.keyQueue = [];
   const take = (down) => (event) => {
     if (event.altKey && event.keyCode === 13) return;
+    if (event.keyCode === 9) return;
+    const control = event.target && event.target.closest && event.target.closest("button, a, input");
+    if (control && event.keyCode !== 27) return;
     Module.keyQueue.push(down ? event.keyCode : -event.keyCode);
     event.preventDefault();
   };
@@ -74,6 +79,22 @@ EM_JS(void, WebStopListening, (), {
 // The next key: its code, negative for a release; 0 when none is waiting.
 EM_JS(int, WebTakeKey, (), {
   return Module.keyQueue && Module.keyQueue.length ? Module.keyQueue.shift() : 0;
+});
+
+// Whether the page has asked to close the show since the last call, as a desktop window's close
+// button does: Back in the browser, or the page's own button back to the list.
+EM_JS(bool, WebTakeCloseRequest, (), {
+  const asked = !!Module.closeRequested;
+  Module.closeRequested = false;
+  return asked;
+});
+
+// A context the program is done with is lost at once: the browser would keep it, and count it
+// against its limit of live contexts, until its canvas is collected.
+EM_JS(void, WebLoseContext, (EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle), {
+  const context = GL.getContext(handle);
+  const extension = context && context.GLctx.getExtension("WEBGL_lose_context");
+  if (extension) extension.loseContext();
 });
 
 // Gives the page its turn until the display's next frame.
@@ -136,6 +157,7 @@ void ReleaseContext(GlContext* context) {
   }
   FixedGlMakeCurrent(nullptr);
   emscripten_webgl_make_context_current(0);
+  WebLoseContext(context->gl);
   emscripten_webgl_destroy_context(context->gl);
   delete context;
 }
@@ -150,12 +172,14 @@ Window* WindowCreate(const WindowDesc& desc) {
   Window* window = new Window{WindowCoreFor(desc)};
   backend.window = window;
   WebListenForKeys();
+  PageHoldListen(true);
   return AnnounceWindow(window, desc);
 }
 
 void WindowDestroy(Window* window) {
   if (!BeginWindowDestroy(window)) return;
   WebStopListening();
+  PageHoldListen(false);
   backend.window = nullptr;
   delete window;
 }
@@ -171,12 +195,14 @@ void WindowSetSize(Window* window, int width, int height) {
 
 void WindowSetBorderless(Window*, bool) {}
 
-// The page's keys become messages; a program that polls without ever swapping or sleeping
-// still lets the page run now and then.
+// The page's keys and its close requests become messages; a program that polls without ever
+// swapping or sleeping still lets the page run now and then, by the real clock, which goes on
+// while a hidden page holds the show's.
 void WindowPumpEvents() {
   for (int key = WebTakeKey(); key != 0; key = WebTakeKey()) {
     if (backend.window) MessagePost(backend.window, key > 0 ? MessageKeyDown : MessageKeyUp, static_cast<uintptr_t>(key > 0 ? key : -key), 0);
   }
+  if (WebTakeCloseRequest() && backend.window) MessagePost(backend.window, MessageClose, 0, 0);
   if (ClockRealNowNs() - backend.lastTurnNs > LongestTurnNs) TakeTurn();
 }
 

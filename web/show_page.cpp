@@ -48,6 +48,12 @@ void HoldFrameAt(const SwapInfo& info, void*) {
 
 }  // namespace
 
+// The show's clock as the platform gives it, in seconds: the page compares it with the music's
+// position (window.showSeconds).
+extern "C" EMSCRIPTEN_KEEPALIVE double ShowClockSeconds() {
+  return static_cast<double>(ClockCounter()) / static_cast<double>(ClockFrequency());
+}
+
 int main() {
   for (int i = 0; i < WebStillCount(); ++i) stills.seconds.push_back(WebStillSecond(i));
   if (!stills.seconds.empty()) {

@@ -236,9 +236,14 @@ TEST_F(LayerScene, ListsRecordOnceAndReplayWithTheColourAndMatrixOfTheCall) {
     glPopMatrix();
   }
   EXPECT_TRUE(MatchesApproved("lists_replayed"));
-  // New names come above every name handed out before, deleted ones included.
+  // New names are free ones. The layer hands them out above every name handed out before,
+  // deleted ones included, as Mesa 22 does; Mesa 25 gives deleted names again.
   glDeleteLists(base, 2);
-  EXPECT_EQ(glGenLists(2), base + 2);
+  const GLuint again = glGenLists(2);
+  EXPECT_NE(again, 0u);
+#if defined(DEMOS_GLES)
+  EXPECT_EQ(again, base + 2);
+#endif
 }
 
 struct LightCase {

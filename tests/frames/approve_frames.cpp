@@ -102,7 +102,8 @@ void PrintMovedSwitches(const Record& from, const Record& to, const char* verb) 
 
 // Prints the approved samples whose pictures changed, puts the first of them on the sheet,
 // and names the switches of the timeline that moved; returns how many samples changed.
-size_t ReportChanges(const Record& approved, const SeenAgain& seen, const Record& fresh, Picture* sheet) {
+size_t ReportChanges(const Record& approved, const SeenAgain& seen, const Record& fresh, const Tolerance& allowed,
+                     Picture* sheet) {
   if (approved.FramesPresented != fresh.FramesPresented || approved.EndedByItself != fresh.EndedByItself)
     std::printf("%s: the run presents %lld frames (%s), the approved one %lld (%s)\n", fresh.Show.c_str(),
                 static_cast<long long>(fresh.FramesPresented), fresh.EndedByItself ? "ended by itself" : "stopped",
@@ -118,15 +119,16 @@ size_t ReportChanges(const Record& approved, const SeenAgain& seen, const Record
       ++changed;
       continue;
     }
-    const SampleDifference d = CompareSample(approved.Reduced[i], seen.Reduced[i], approved.Keys[i], seen.Keys[i]);
+    const SampleDifference d =
+        CompareSample(approved.Reduced[i], seen.Reduced[i], approved.Keys[i], seen.Keys[i], allowed);
     if (d.Reduced.Largest == 0 && d.Full.Largest == 0) continue;
     ++changed;
     std::printf("  %9.3f s  frame %6lld  %s: %lld blocks of %dx%d past %d, largest %d", sample.Seconds,
                 static_cast<long long>(sample.Frame), d.Differs ? "CHANGED" : "within tolerance",
-                static_cast<long long>(d.Reduced.Over), approved.BlockSide, approved.BlockSide, ReducedTolerance,
+                static_cast<long long>(d.Reduced.Over), approved.BlockSide, approved.BlockSide, allowed.Reduced,
                 d.Reduced.Largest);
     if (sample.Key) std::printf("; key frame: %lld pixels past %d, largest %d", static_cast<long long>(d.Full.Over),
-                                PixelTolerance, d.Full.Largest);
+                                allowed.Pixel, d.Full.Largest);
     std::printf(" (%s)\n", sample.Why.c_str());
     if (!d.Differs || sheet->Height / (seen.Reduced[i].Height * 2) >= static_cast<int>(SheetRows)) continue;
     const Picture difference = DifferencePicture(approved.Reduced[i], seen.Reduced[i], 4);
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(fresh.FramesPresented), fresh.EndedByItself ? "ended by itself" : "stopped");
   if (!hasApproved) return 0;
   Picture sheet;
-  const size_t changed = ReportChanges(approved, seen, fresh, &sheet);
+  const size_t changed = ReportChanges(approved, seen, fresh, show.Allowed, &sheet);
   if (sheet.Height > 0) WritePng(std::string(argv[2]) + "/review.png", sheet);
   std::printf("%s: %zu of the %zu approved samples differ%s\n", show.Name, changed, approved.Samples.size(),
               sheet.Height > 0 ? "; see review.png" : "");

@@ -31,4 +31,5 @@ const ShowUnderTest EngineUnderTest = {
     "Engine", EngineEntry, EngineTimeline,
     {6, 12.5, 42.9, 50.9, 66.9, 82.1},
     8,
+    Tolerance{},
 };

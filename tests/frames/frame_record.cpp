@@ -154,10 +154,10 @@ bool WriteRecord(const std::string& folder, const Record& record, std::string* e
 }
 
 SampleDifference CompareSample(const Picture& approved, const Picture& actual, const Picture& approvedKey,
-                               const Picture& actualKey) {
+                               const Picture& actualKey, const Tolerance& tolerance) {
   SampleDifference difference;
-  difference.Reduced = Compare(approved, actual, ReducedTolerance);
-  if (!approvedKey.Empty() || !actualKey.Empty()) difference.Full = Compare(approvedKey, actualKey, PixelTolerance);
-  difference.Differs = difference.Reduced.Largest > ReducedTolerance || difference.Full.Over > KeyPixelBudget;
+  difference.Reduced = Compare(approved, actual, tolerance.Reduced);
+  if (!approvedKey.Empty() || !actualKey.Empty()) difference.Full = Compare(approvedKey, actualKey, tolerance.Pixel);
+  difference.Differs = difference.Reduced.Largest > tolerance.Reduced || difference.Full.Over > tolerance.KeyPixelBudget;
   return difference;
 }

@@ -56,17 +56,20 @@ bool WriteRecord(const std::string& folder, const Record& record, std::string* e
 // move by 4 at most, mostly 1 or 2, and 2 pixels of a key frame move past 16 (an edge landing
 // one pixel over); Engine's feedback scenes, which draw each frame from the last one, carry
 // such differences on until whole regions differ, so its record holds for llvmpipe's SIMD path.
+// Mesa 25's llvmpipe draws Engine and quindar within these figures too.
 // A change a viewer sees goes well past: one letter of a text moves a block by 44 or more and
 // 48 key-frame pixels, a fog end moved from 30 to 33 units moves the street's by 8.
-constexpr int ReducedTolerance = 6;      // the largest difference of a block mean's channel
-constexpr int PixelTolerance = 16;       // a key frame's pixel differs if a channel moves more
-constexpr int64_t KeyPixelBudget = 16;   // key-frame pixels that may differ so
+struct Tolerance {
+  int Reduced = 6;             // the largest difference of a block mean's channel
+  int Pixel = 16;              // a key frame's pixel differs if a channel moves more
+  int64_t KeyPixelBudget = 16; // key-frame pixels that may differ so
+};
 
 struct SampleDifference {
-  Difference Reduced;  // block means: Largest, and Over = blocks past ReducedTolerance
-  Difference Full;     // key frames only: Over = pixels past PixelTolerance
+  Difference Reduced;  // block means: Largest, and Over = blocks past the tolerance
+  Difference Full;     // key frames only: Over = pixels past the pixel tolerance
   bool Differs = false;
 };
 // approvedKey and actualKey are empty for a sample kept only reduced.
 SampleDifference CompareSample(const Picture& approved, const Picture& actual, const Picture& approvedKey,
-                               const Picture& actualKey);
+                               const Picture& actualKey, const Tolerance& tolerance);

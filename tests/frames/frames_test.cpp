@@ -28,13 +28,13 @@ struct Outcome {
   std::string Seconds;  // the first few seconds that differ, for the message
 };
 
-std::string Describe(const Sample& sample, const SampleDifference& d) {
+std::string Describe(const Sample& sample, const SampleDifference& d, const Tolerance& allowed) {
   char text[200];
   std::snprintf(text, sizeof text, "%.3f s (frame %lld, %s): largest block difference %d, %lld blocks past %d",
                 sample.Seconds, static_cast<long long>(sample.Frame), sample.Why.c_str(), d.Reduced.Largest,
-                static_cast<long long>(d.Reduced.Over), ReducedTolerance);
+                static_cast<long long>(d.Reduced.Over), allowed.Reduced);
   std::string described = text;
-  if (sample.Key) described += "; key frame: " + std::to_string(d.Full.Over) + " pixels past " + std::to_string(PixelTolerance);
+  if (sample.Key) described += "; key frame: " + std::to_string(d.Full.Over) + " pixels past " + std::to_string(allowed.Pixel);
   return described;
 }
 
@@ -67,7 +67,8 @@ void CheckShow(const char* name) {
     const Sample& sample = approved.Samples[i];
     const Picture frame = ReadPresentedFrame(info);
     const Picture reduced = Reduce(frame, approved.BlockSide);
-    const SampleDifference d = CompareSample(approved.Reduced[i], reduced, approved.Keys[i], sample.Key ? frame : Picture{});
+    const SampleDifference d = CompareSample(approved.Reduced[i], reduced, approved.Keys[i], sample.Key ? frame : Picture{},
+                                               show.Allowed);
     if (!d.Differs) return;
     if (outcome.Differing++ == 0) {
       outcome.First = &sample;
@@ -89,7 +90,7 @@ void CheckShow(const char* name) {
   if (outcome.Differing > 0)
     ADD_FAILURE() << name << ": " << outcome.Differing << " of " << approved.Samples.size()
                   << " sampled frames differ from the approved record, first at "
-                  << Describe(*outcome.First, outcome.FirstDifference) << ".\nSeconds that differ: "
+                  << Describe(*outcome.First, outcome.FirstDifference, show.Allowed) << ".\nSeconds that differ: "
                   << outcome.Seconds << (outcome.Differing > PicturesWritten ? ", ..." : "")
                   << "\nThe record was made on Mesa " << approved.Mesa << ", this run on Mesa " << renderer.Mesa << "."
                   << "\nActual, approved and difference pictures: " << output

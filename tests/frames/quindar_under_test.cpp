@@ -31,4 +31,5 @@ const ShowUnderTest QuindarUnderTest = {
     "quindar", QuindarEntry, QuindarTimeline,
     {0, 15, 45, 50.5, 56, 62, 68},
     8,
+    Tolerance{},
 };

@@ -21,6 +21,8 @@ struct ShowUnderTest {
   // Side of the blocks whose means are kept of every sample: small enough that one letter of
   // the show's smallest text moves a block well past the tolerance.
   int BlockSide;
+  // How far its frames may stray from the record.
+  Tolerance Allowed;
 };
 
 extern const ShowUnderTest EngineUnderTest;

@@ -28,9 +28,13 @@ std::string ZimbrelTimeline() {
 
 // Its wire lines and scattered points make pictures that compress poorly, so its blocks are
 // larger and its key moments few; its smallest text, the dot-matrix readouts, is still
-// several blocks tall.
+// several blocks tall. Its one-pixel lines are what another llvmpipe release draws a little
+// otherwise: Mesa 25 lands some line ends a pixel over, moving a block mean by up to 9 and 27
+// key-frame pixels past 16, so it is allowed 12 and 40. A changed letter still moves its
+// blocks by 86 or more, and a turn 5 % faster whole regions by over 100.
 const ShowUnderTest ZimbrelUnderTest = {
     "zimbrel", zimbrel::ZimbrelEntry, ZimbrelTimeline,
     {12.5, 150},
     16,
+    Tolerance{12, 16, 40},
 };

@@ -25,7 +25,7 @@ bool SameGlyph(const GlyphBitmap& a, const GlyphBitmap& b) {
 std::vector<uint8_t> SmallPack(const FontDesc& desc) {
   GlyphPackEntry entry{{desc, 'A', 3}, "Made Up Bold, Version 1", {}};
   for (int i = 0; i < 3; ++i) entry.glyphs.push_back(GlyphBitmap{9, 2, -1, 0, 10 + i, {0xFF, 0x80, 0x7F, 0x00}});
-  return GlyphPackWrite({entry});
+  return GlyphPackWrite("Made Up Renderer 1.0", {entry});
 }
 
 }  // namespace
@@ -58,6 +58,9 @@ TEST(GlyphPack, EveryShowFontIsLiberationSansBold2) {
     ASSERT_TRUE(GlyphPackFontEntry(pack.data, pack.size, ShowFonts[f].desc, &entry));
     EXPECT_EQ(entry.typeface, "Liberation Sans Bold, Version 2.1.5") << "font " << f;
   }
+  std::string renderer;
+  ASSERT_TRUE(GlyphPackRenderer(pack.data, pack.size, &renderer));
+  EXPECT_EQ(renderer.rfind("FreeType ", 0), 0u) << renderer;
 }
 
 TEST(GlyphPack, AFontOrCodeItDoesNotHoldIsNotFound) {
@@ -94,4 +97,6 @@ TEST(GlyphPack, APackOfAnotherLayoutIsRefused) {
   std::vector<uint8_t> pack = SmallPack(desc);
   pack[3] = 'F';
   EXPECT_FALSE(GlyphPackHasFont(pack.data(), pack.size(), desc));
+  std::string renderer;
+  EXPECT_FALSE(GlyphPackRenderer(pack.data(), pack.size(), &renderer));
 }

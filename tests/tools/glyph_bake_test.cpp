@@ -1,6 +1,7 @@
 // Baking the glyph pack from a named font file: the committed pack is what bakeglyphs makes
-// today from the typeface it names, the asked size and width shape the glyphs, and a file of
-// another style is refused. Skipped, naming the file, where the typeface is not installed.
+// today from the typeface and with the renderer it names, the asked size and width shape the
+// glyphs, and a file of another style is refused. Skipped, naming what it wants, where the
+// typeface (or, for the first, that FreeType release) is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ std::string BuiltInTypeface() {
   return GlyphPackFontEntry(pack, size, ShowFonts[0].desc, &entry) ? entry.typeface : "";
 }
 
+std::string BuiltInRenderer() {
+  const uint8_t* pack;
+  size_t size;
+  GlyphPackBuiltIn(&pack, &size);
+  std::string renderer;
+  return GlyphPackRenderer(pack, size, &renderer) ? renderer : "";
+}
+
 // The installed file of the typeface the pack was baked from; empty where there is none.
 std::string PackTypefaceFile() {
   for (const char* path : LiberationSansBold) {
@@ -39,16 +48,20 @@ std::string PackTypefaceFile() {
 
 }  // namespace
 
-// When a show asks for another face or size, bakeglyphs writes the pack anew.
+// When a show asks for another face or size, bakeglyphs writes the pack anew. Another FreeType
+// release hints a few glyphs otherwise (2.13 sets other pixels in 69 of the 96 largest), so
+// only the release that baked the pack can say whether it is today's.
 TEST(GlyphBake, TheCommittedPackIsTodaysRendering) {
   const std::string file = PackTypefaceFile();
   SKIP_WITHOUT_TYPEFACE(file);
+  if (GlyphBakeRenderer() != BuiltInRenderer())
+    GTEST_SKIP() << "wants " << BuiltInRenderer() << ", which baked the pack; this is " << GlyphBakeRenderer();
   std::string error;
   const std::vector<GlyphPackEntry> entries = GlyphPackBake(ShowFonts, ShowFontCount, {file}, &error);
   ASSERT_FALSE(entries.empty()) << error;
   std::ifstream in(GLYPH_PACK_FILE, std::ios::binary);
   const std::vector<uint8_t> committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_TRUE(GlyphPackWrite(entries) == committed)
+  EXPECT_TRUE(GlyphPackWrite(GlyphBakeRenderer(), entries) == committed)
       << "assets/glyphs/glyphs.bin is out of date: build/bin/bakeglyphs assets/glyphs/glyphs.bin " << file
       << " writes it anew";
 }

@@ -2,7 +2,7 @@
 // static file server gives it, the browser's debugging protocol, real clicks and keys, and what
 // the console reported. Exits 77 (skipped) where chromium or a WebSocket client is missing.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -32,6 +32,30 @@ export function skipUnlessBrowser(test) {
     console.log(`${test}: skipped: no WebSocket client to drive the browser (scripts/setup installs Debian's node-ws)`);
     process.exit(77);
   }
+}
+
+// A test of the shows' page also needs the page built.
+export function skipUnlessPage(test, served) {
+  skipUnlessBrowser(test);
+  if (!existsSync(join(served, "index.html"))) {
+    console.log(`${test}: skipped: emscripten is not installed here (scripts/web installs it)`);
+    process.exit(77);
+  }
+}
+
+// What a test found wrong, a line each, and its end: exit status 1 when anything was.
+export function checklist() {
+  const failures = [];
+  return {
+    expect(ok, what) {
+      if (!ok) failures.push(what);
+      return ok;
+    },
+    finish() {
+      for (const failure of failures) console.log("FAILED: " + failure);
+      process.exit(failures.length ? 1 : 0);
+    },
+  };
 }
 
 // The built folder with no special headers.
@@ -99,6 +123,9 @@ export async function openBrowser(served, { width = 1024, height = 768, flags = 
     (await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise })).result.result?.value;
   await send("Runtime.enable");
   await send("Log.enable");
+  const middleOf = (selector) =>
+    value(`(() => { const r = document.querySelector('${selector}').getBoundingClientRect();
+                    return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
 
   return {
     send, value,
@@ -114,21 +141,52 @@ export async function openBrowser(served, { width = 1024, height = 768, flags = 
       }
       return !!(await value(expression));
     },
-    // A real click, so that the page has the gesture browsers ask before sound.
-    async click(selector) {
-      const [x, y] = await value(`(() => { const r = document.querySelector('${selector}').getBoundingClientRect();
-                                            return [r.x + r.width / 2, r.y + r.height / 2]; })()`);
-      for (const type of ["mousePressed", "mouseReleased"]) {
-        await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+    // A real click on the element's middle, so that the page has the gesture browsers ask before
+    // sound; clicks: 2 makes it the second click of a double click.
+    async click(selector, { clicks = 1 } = {}) {
+      const [x, y] = await middleOf(selector);
+      for (let clickCount = 1; clickCount <= clicks; ++clickCount) {
+        for (const type of ["mousePressed", "mouseReleased"]) {
+          await send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount });
+        }
       }
+    },
+    // A mouse move to the element's middle.
+    async hover(selector) {
+      const [x, y] = await middleOf(selector);
+      await send("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
+    },
+    // A real tap of a finger on the element's middle, as a touch screen gives it; taps: 2 makes
+    // it a double tap, its taps a tenth of a second apart by their own time stamps however long
+    // a loaded page takes to handle them.
+    async tap(selector, { taps = 1 } = {}) {
+      const [x, y] = await middleOf(selector);
+      const start = Date.now() / 1000;
+      for (let tap = 0; tap < taps; ++tap) {
+        const timestamp = start + tap * 0.1;
+        await send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }], timestamp });
+        await send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: timestamp + 0.03 });
+      }
+    },
+    // The browser's own Back (-1) or Forward (1) button.
+    async goInHistory(step) {
+      const { currentIndex, entries } = (await send("Page.getNavigationHistory")).result;
+      await send("Page.navigateToHistoryEntry", { entryId: entries[currentIndex + step].id });
+    },
+    // Hides the page as a minimised window or another tab does, or shows it again.
+    async setHidden(hidden) {
+      const { windowId } = (await send("Browser.getWindowForTarget")).result;
+      await send("Browser.setWindowBounds", { windowId, bounds: { windowState: hidden ? "minimized" : "normal" } });
     },
     // A real key press with its Windows key code as the page sees it, held as a hand holds it: a
     // show may look at the key only once a frame, and a loaded machine draws few. Modifiers as
-    // the protocol counts them: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
-    async press(key, code, keyCode, { modifiers = 0, holdMs = 100 } = {}) {
-      for (const type of ["rawKeyDown", "keyUp"]) {
-        await send("Input.dispatchKeyEvent", { type, key, code, modifiers, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
-        if (type === "rawKeyDown") await sleep(holdMs);
+    // the protocol counts them: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift. A key that types (text, such as
+    // "\r" for Enter) also types it, which is what works a focused button.
+    async press(key, code, keyCode, { modifiers = 0, holdMs = 100, text } = {}) {
+      const down = text ? { type: "keyDown", text } : { type: "rawKeyDown" };
+      for (const event of [down, { type: "keyUp" }]) {
+        await send("Input.dispatchKeyEvent", { ...event, key, code, modifiers, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+        if (event === down) await sleep(holdMs);
       }
     },
     async close() {

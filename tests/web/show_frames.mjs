@@ -5,16 +5,12 @@
 //        [--every SECONDS --until SECONDS]  (every sample that often instead, to measure)
 // Exits 77 when there is no chromium or no browser build.
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { openBrowser, skipUnlessBrowser } from "./browser.mjs";
+import { openBrowser, skipUnlessPage } from "./browser.mjs";
 
 const [served, approved, out, compare, ...rest] = process.argv.slice(2);
-skipUnlessBrowser("WebShowFrames");
-if (!existsSync(join(served, "index.html"))) {
-  console.log("WebShowFrames: skipped: emscripten is not installed here (scripts/web installs it)");
-  process.exit(77);
-}
+skipUnlessPage("WebShowFrames", served);
 
 // Six moments a show, each the first sample of its record at or after the second named: the
 // scenes and switches a fault would show in; quindar's seventh is its closing text in full,

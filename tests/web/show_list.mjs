@@ -1,24 +1,22 @@
 // The list of shows in headless Chromium: it loads with nothing on the console and names the three
-// shows with their icons and lengths; a click starts a show, which draws frames with its music
-// playing; F and Alt+Enter switch full screen on and off as it plays, and Esc ends it and brings
-// the list back, as Esc ends the program on the desktop; a browser without WebGL gets a sentence
-// saying so instead of the list.
-// Usage: node show_list.mjs BUILD_WEB_DIR; 77 when it cannot run here.
-import { existsSync } from "node:fs";
-import { join } from "node:path";
-import { openBrowser, skipUnlessBrowser, sleep } from "./browser.mjs";
+// shows with their icons and lengths, a description, a title and a picture for search engines
+// and link previews, and the flashing-light notice beside exactly the shows that flashcount
+// found flashing more than three times in some second (web/flashes.txt); a click starts a show,
+// which draws frames with its music playing; F and Alt+Enter switch full screen on and off as it
+// plays, and Esc ends it and brings the list back, as Esc ends the program on the desktop; a
+// browser without WebGL gets a sentence saying so instead of the list.
+// Usage: node show_list.mjs BUILD_WEB_DIR FLASHES_TXT; 77 when it cannot run here.
+import { readFileSync } from "node:fs";
+import { checklist, openBrowser, skipUnlessPage, sleep } from "./browser.mjs";
 
-const served = process.argv[2];
-skipUnlessBrowser("WebShowList");
-if (!existsSync(join(served, "index.html"))) {
-  console.log("WebShowList: skipped: emscripten is not installed here (scripts/web installs it)");
-  process.exit(77);
-}
+const [served, flashes] = process.argv.slice(2);
+skipUnlessPage("WebShowList", served);
+const { expect, finish } = checklist();
 
-const failures = [];
-const expect = (ok, what) => {
-  if (!ok) failures.push(what);
-};
+// flashes.txt: "SHOW MOST_FLASHES_IN_ONE_SECOND FROM_SECOND" a line, or "SHOW unmeasured"; more
+// than three, or not measured yet, needs the notice.
+const flashing = new Map(readFileSync(flashes, "utf8").split("\n").filter((line) => /^\w+ /.test(line))
+  .map((line) => { const [show, most] = line.split(" "); return [show, !(Number(most) <= 3)]; }));
 
 const browser = await openBrowser(served);
 const { value } = browser;
@@ -32,6 +30,29 @@ try {
   console.log("the list: " + list.map((s) => `${s.name} ${s.length}${s.icon ? "" : " (no icon)"}`).join(", "));
   expect(list.map((s) => s.name).join(" ") === "Engine quindar zimbrel", "the list names " + list.map((s) => s.name).join(" "));
   expect(list.every((s) => s.icon && /^\d+:\d\d$/.test(s.length)), "a show lacks its icon or its length");
+
+  const notices = await value(`Object.fromEntries([...document.querySelectorAll('button.show')].map((b) =>
+    [b.dataset.show, b.querySelector('.flashes')?.textContent ?? '']))`);
+  for (const show of ["Engine", "quindar", "zimbrel"]) {
+    console.log(`${show}: ${flashing.get(show) ? "flashes" : "does not flash"} by flashes.txt; the list says "${notices[show]}"`);
+    expect(flashing.has(show), `flashes.txt has no line for ${show}`);
+    expect(!!notices[show] === !!flashing.get(show), `${show}'s notice does not follow flashes.txt`);
+    if (notices[show]) expect(/flashes more than three times a second/.test(notices[show]), `${show}'s notice says "${notices[show]}"`);
+  }
+
+  // What search engines and link previews read: a title, a description and a picture that loads.
+  const meta = await value(`(() => {
+    const content = (selector) => document.querySelector(selector)?.getAttribute('content') ?? '';
+    return { title: document.title, description: content('meta[name=description]'), ogTitle: content('meta[property="og:title"]'),
+             ogDescription: content('meta[property="og:description"]'), image: content('meta[property="og:image"]') };
+  })()`);
+  console.log(`title "${meta.title}", description "${meta.description}", picture ${meta.image}`);
+  expect(meta.title.length >= 10 && meta.ogTitle.length >= 10, "the page lacks a title for search results and previews");
+  expect(meta.description.length >= 50 && meta.description.length <= 160 && meta.ogDescription.length >= 50,
+         `the description is ${meta.description.length} characters: search results show 50 to 160`);
+  const picture = await value(`new Promise((resolve) => { const image = new Image(); image.onload = () => resolve(image.naturalWidth);
+    image.onerror = () => resolve(0); image.src = ${JSON.stringify(meta.image)}; })`, true);
+  expect(picture >= 600, `the preview picture ${meta.image} did not load as a picture at least 600 wide (${picture})`);
   expect(browser.reported.length === 0, "the list page's console reported:\n  " + browser.reported.join("\n  "));
 
   // quindar starts with the click: its canvas takes the window, frames come, the music's context runs.
@@ -78,5 +99,4 @@ try {
   await withoutWebgl.close();
 }
 
-for (const failure of failures) console.log("FAILED: " + failure);
-process.exit(failures.length ? 1 : 0);
+finish();

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bakeglyphs: %s\n", error.c_str());
     return 1;
   }
-  const std::vector<uint8_t> pack = GlyphPackWrite(entries);
+  const std::vector<uint8_t> pack = GlyphPackWrite(GlyphBakeRenderer(), entries);
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
   if (!out.flush()) {
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const GlyphPackEntry& entry : entries) {
-    std::printf("%s %d: %s\n", entry.font.desc.face, entry.font.desc.height, entry.typeface.c_str());
+    std::printf("%s %d: %s, by %s\n", entry.font.desc.face, entry.font.desc.height, entry.typeface.c_str(),
+                GlyphBakeRenderer().c_str());
   }
   return 0;
 }

@@ -102,6 +102,12 @@ bool StyleMatches(FT_Face face, const FontDesc& desc) {
 
 }  // namespace
 
+std::string GlyphBakeRenderer() {
+  FT_Int major = 0, minor = 0, patch = 0;
+  if (Library()) FT_Library_Version(Library(), &major, &minor, &patch);
+  return "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+}
+
 std::string FontFileTypeface(const std::string& path) {
   FT_Face face = OpenFace(path);
   if (!face) return "";

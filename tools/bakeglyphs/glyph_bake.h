@@ -7,6 +7,9 @@
 
 #include "platform/glyph_pack.h"
 
+// The renderer that bakes here, "FreeType 2.12.1".
+std::string GlyphBakeRenderer();
+
 // The typeface a font file holds, as its name table gives it: "Liberation Sans Bold, Version
 // 2.1.5". Empty when the file cannot be loaded.
 std::string FontFileTypeface(const std::string& path);
