@@ -17,20 +17,25 @@ namespace {
 const char* const LiberationSansBold[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
                                           "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
 
-std::string BuiltInTypeface() {
-  const uint8_t* pack;
+struct BuiltInPack {
+  const uint8_t* data;
   size_t size;
-  GlyphPackBuiltIn(&pack, &size);
+};
+
+BuiltInPack Pack() {
+  BuiltInPack pack{};
+  GlyphPackBuiltIn(&pack.data, &pack.size);
+  return pack;
+}
+
+std::string BuiltInTypeface() {
   GlyphPackEntry entry;
-  return GlyphPackFontEntry(pack, size, ShowFonts[0].desc, &entry) ? entry.typeface : "";
+  return GlyphPackFontEntry(Pack().data, Pack().size, ShowFonts[0].desc, &entry) ? entry.typeface : "";
 }
 
 std::string BuiltInRenderer() {
-  const uint8_t* pack;
-  size_t size;
-  GlyphPackBuiltIn(&pack, &size);
   std::string renderer;
-  return GlyphPackRenderer(pack, size, &renderer) ? renderer : "";
+  return GlyphPackRenderer(Pack().data, Pack().size, &renderer) ? renderer : "";
 }
 
 // The installed file of the typeface the pack was baked from; empty where there is none.

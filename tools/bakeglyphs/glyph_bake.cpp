@@ -94,6 +94,12 @@ std::string VersionName(FT_Face face) {
   return "";
 }
 
+// "Family Style, Version x" of an open face.
+std::string Typeface(FT_Face face) {
+  return std::string(face->family_name ? face->family_name : "") + " " + (face->style_name ? face->style_name : "") +
+         ", " + VersionName(face);
+}
+
 bool StyleMatches(FT_Face face, const FontDesc& desc) {
   const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
@@ -111,8 +117,7 @@ std::string GlyphBakeRenderer() {
 std::string FontFileTypeface(const std::string& path) {
   FT_Face face = OpenFace(path);
   if (!face) return "";
-  std::string typeface = std::string(face->family_name ? face->family_name : "") + " " +
-                         (face->style_name ? face->style_name : "") + ", " + VersionName(face);
+  const std::string typeface = Typeface(face);
   FT_Done_Face(face);
   return typeface;
 }
@@ -131,17 +136,13 @@ std::vector<GlyphPackEntry> GlyphPackBake(const GlyphPackFont* fonts, size_t cou
   for (size_t f = 0; f < count; ++f) {
     const FontDesc& desc = fonts[f].desc;
     FT_Face face = nullptr;
-    std::string file;
     for (const std::string& path : files) {
       face = OpenFace(path);
       if (!face) {
         *error = "cannot load " + path;
         return {};
       }
-      if (StyleMatches(face, desc)) {
-        file = path;
-        break;
-      }
+      if (StyleMatches(face, desc)) break;
       FT_Done_Face(face);
       face = nullptr;
     }
@@ -151,7 +152,7 @@ std::vector<GlyphPackEntry> GlyphPackBake(const GlyphPackFont* fonts, size_t cou
                " at weight " + std::to_string(desc.weight) + (desc.italic ? ", italic" : "");
       return {};
     }
-    GlyphPackEntry entry{fonts[f], FontFileTypeface(file), {}};
+    GlyphPackEntry entry{fonts[f], Typeface(face), {}};
     entry.glyphs.resize(fonts[f].count);
     for (int i = 0; i < fonts[f].count; ++i) {
       // As the lists do: a glyph that fails to render draws nothing.
