@@ -19,6 +19,7 @@
 #include "platform/virtual.h"
 #include "quindar/entry.h"
 #include "sheet.h"
+#include "tools/common/frame_rates.h"
 #include "tools/common/toolkit.h"
 #include "video.h"
 #include "zimbrel/entry.h"
@@ -249,19 +250,13 @@ void PrintBench(std::chrono::steady_clock::time_point start, const std::vector<F
     std::printf("bench: too few frames to measure\n");
     return;
   }
-  size_t slowestSecond = std::min_element(rates.begin(), rates.end()) - rates.begin();
-  double slowest = rates[slowestSecond];
-  std::vector<double> sorted = rates;
-  std::sort(sorted.begin(), sorted.end());
-  double median = sorted.size() % 2 == 1
-                      ? sorted[sorted.size() / 2]
-                      : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+  const RateSummary summary = SummarizeRates(rates);
   std::printf("bench: %zu virtual seconds, frames per wall-clock second: median %.1f, "
               "slowest %.1f (virtual second %zu)\n",
-              rates.size(), median, slowest, slowestSecond);
-  // Each second on its own, for finding the scene that costs most.
-  std::fprintf(stderr, "bench: by virtual second:");
-  for (double rate : rates) std::fprintf(stderr, " %.0f", rate);
+              rates.size(), summary.Median, summary.Slowest, summary.SlowestSecond);
+  // Each second on its own, for finding the scene that costs most, and for layerbench.
+  std::fprintf(stderr, "%s", RatesByVirtualSecond);
+  for (double rate : rates) std::fprintf(stderr, " %.1f", rate);
   std::fprintf(stderr, "\n");
   // The first frames are where a show prepares what it draws.
   std::vector<double> costs = FrameCosts(start, stamps);
