@@ -76,7 +76,9 @@ function serve(served) {
 }
 
 // The browser, on a debugging port of its own choosing, showing one page.
-export async function openBrowser(served, { width = 1024, height = 768, flags = [] } = {}) {
+// onEvent, when given, sees every protocol event first (a tracing tool's Tracing.dataCollected);
+// it returns true for those it has taken.
+export async function openBrowser(served, { width = 1024, height = 768, flags = [], onEvent } = {}) {
   const server = await serve(served);
   const profile = mkdtempSync(join(tmpdir(), "browser-test-"));
   const chromium = spawn("chromium", ["--headless=new", "--no-sandbox", "--use-angle=swiftshader",
@@ -105,6 +107,8 @@ export async function openBrowser(served, { width = 1024, height = 768, flags = 
     if (data.id) {
       replies.get(data.id)(data);
       replies.delete(data.id);
+    } else if (onEvent && onEvent(data)) {
+      // taken by the caller
     } else if (data.method === "Runtime.consoleAPICalled" && ["error", "warning"].includes(data.params.type)) {
       reported.push(data.params.type + ": " + data.params.args.map((a) => a.value ?? a.description).join(" "));
     } else if (data.method === "Runtime.exceptionThrown") {
