@@ -57,6 +57,16 @@ FixedContext* FixedGlCreate(void* (*loader)(const char* name)) {
 
 void FixedGlMakeCurrent(FixedContext* context) { current = context; }
 
+void FixedGlKeepAlphaAtOne() {
+  if (!current) return;
+  current->alphaKeptAtOne = true;
+  es.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  es.ClearColor(0, 0, 0, 1);
+  es.Clear(GL_COLOR_BUFFER_BIT);
+  es.ClearColor(0, 0, 0, 0);
+  es.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+}
+
 void FixedGlDestroy(FixedContext* context) {
   if (!context) return;
   for (auto& [key, program] : context->programs) es.DeleteProgram(program.name);

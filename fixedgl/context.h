@@ -111,6 +111,7 @@ struct FixedContext {
   PixelStore pixels;
   std::vector<PixelStore> clientStack;
   bool blend = false, cull = false, scissor = false;
+  bool alphaKeptAtOne = false;  // FixedGlKeepAlphaAtOne
 
   // Immediate mode: the vertices of the open glBegin, and the batch of triangles, lines or
   // points already decomposed and waiting for a state change to be drawn.

@@ -246,7 +246,7 @@ void glClear(GLbitfield mask) {
 void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
   FixedContext& c = Current();
   if (!BeginStateCall(c, "glColorMask")) return;
-  es.ColorMask(red, green, blue, alpha);
+  es.ColorMask(red, green, blue, c.alphaKeptAtOne ? GL_FALSE : alpha);
 }
 
 void glCullFace(GLenum mode) {

@@ -106,7 +106,8 @@ void glCopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x
   if (!BeginStateCall(c, "glCopyTexImage2D")) return;
   const GLenum base = BaseFormat(static_cast<GLint>(internalFormat));
   if (!base || border != 0) return Unsupported("glCopyTexImage2D", internalFormat);
-  es.CopyTexImage2D(target, level, base, x, y, width, height, 0);
+  const GLenum copied = c.alphaKeptAtOne && base == GL_RGB ? GL_RGBA : base;
+  es.CopyTexImage2D(target, level, copied, x, y, width, height, 0);
 }
 
 void glPixelStorei(GLenum pname, GLint param) {

@@ -254,7 +254,10 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
   if (window->context) ReleaseContext(window->context);
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
-  attributes.alpha = format.alphaBits > 0;
+  // Alpha always: a program that asked for none gets its alpha kept at one by the layer, which
+  // reads and shows as no alpha does, and lets the browser copy the screen into a texture
+  // directly (Engine and quindar do, each frame) rather than through a slow RGB conversion.
+  attributes.alpha = true;
   attributes.depth = true;
   attributes.stencil = true;  // asked so that the depth buffer is the 24-bit one
   attributes.antialias = false;
@@ -273,6 +276,7 @@ GlContext* ContextCreate(Window* window, const PixelFormatDesc& format) {
     emscripten_webgl_destroy_context(gl);
     return nullptr;
   }
+  if (format.alphaBits == 0) FixedGlKeepAlphaAtOne();
   GlContext* context = new GlContext{gl, window, fixed};
   window->context = context;
   int width, height;

@@ -629,12 +629,15 @@ void DrawTurningQuad(GLuint texture, float degrees, const float tint[3]) {
 // frame nearly opaque, a tinted texture turning at half alpha over it, and the frame copied
 // again. A unit rounded otherwise in a texel, a texture coordinate or the tint is carried on
 // from frame to frame, so the loop must come out exactly as the fixed pipeline draws it.
-TEST_F(LayerScene, FeedbackLoopMatchesThePipelineExactly) {
+// The spinner's loop: each frame cleared (to clearAlpha's alpha), the last frame drawn back
+// faded, a tinted quad over it, and the result copied for the next.
+void DrawFeedbackLoop(float clearAlpha) {
   constexpr int Capture = 64;
   // Tints above one, as the spinner's are, and 0.9, which times 255 lies a hair below 229.5:
   // a last bit either way in the tint rounds it apart.
   static const float tints[][3] = {{1.04f, 0.62f, 0.9f}, {0.731f, 0.9137f, 0.6021f}, {0.9f, 0.55f, 1.0f}};
   ClearTo(0, 0, 0);
+  glClearColor(0, 0, 0, clearAlpha);
   const GLuint texture = NoiseTexture(32);
   const GLuint copy = NoiseTexture(Capture);
   glShadeModel(GL_FLAT);
@@ -662,8 +665,35 @@ TEST_F(LayerScene, FeedbackLoopMatchesThePipelineExactly) {
   glDisable(GL_TEXTURE_2D);
   glDeleteTextures(1, &texture);
   glDeleteTextures(1, &copy);
+}
+
+TEST_F(LayerScene, FeedbackLoopMatchesThePipelineExactly) {
+  DrawFeedbackLoop(1);
   EXPECT_TRUE(MatchesApproved("feedback_loop", Exact));
 }
+
+#ifdef DEMOS_GLES
+// A page's frame buffer always has alpha, which the layer keeps at one for a program that asked
+// for none. The loop, cleared to alpha 0 here, copied into RGB textures and blended with its own
+// alpha, comes out exactly as on a frame buffer without alpha, and alpha reads one everywhere.
+TEST_F(LayerScene, AlphaKeptAtOneDrawsAsAFrameBufferWithoutAlpha) {
+  ASSERT_TRUE(ContextDestroy(context_));
+  context_ = ContextCreate(window_, PixelFormatDesc{32, 0, 8});
+  ASSERT_NE(context_, nullptr);
+  ASSERT_TRUE(ContextMakeCurrent(window_, context_));
+  FixedGlKeepAlphaAtOne();
+  DrawFeedbackLoop(0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawFeedbackLoop(0);
+  EXPECT_TRUE(MatchesApproved("feedback_loop", Exact));
+  std::vector<uint8_t> rgba(static_cast<size_t>(Width) * Height * 4);
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  size_t notOne = 0;
+  for (size_t p = 3; p < rgba.size(); p += 4) notOne += rgba[p] != 255;
+  EXPECT_EQ(notOne, 0u);
+}
+#endif
 
 // The layer looks its ES entry points up once; with one missing it makes no context and says
 // why. Run in a fresh process, where nothing has looked them up yet.
