@@ -89,17 +89,19 @@ void main() {
     lit += pow(max(nDotH, 0.0), u_shininess) * u_specularProduct.rgb;
   }
   v_color = clamp(vec4(lit, alpha), 0.0, 1.0);
-#else
+#elif !defined(CURRENT_COLOR)
   v_color = clamp(a_color, 0.0, 1.0);
 #endif
 #if defined(GEN_OBJECT)
   v_tex = vec4(a_pos.xy, 0.0, a_tex.w);
 #elif defined(GEN_EYE)
   v_tex = vec4(eye.xy, 0.0, a_tex.w);
-#else
+#elif defined(TEXTURED)
   v_tex = a_tex;
 #endif
+#ifdef FOG
   v_fog = abs(eye.z);
+#endif
 #endif
 #ifdef POINTS
   gl_PointSize = u_pointSize;
