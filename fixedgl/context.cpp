@@ -29,11 +29,14 @@ void Unsupported(const char* call, unsigned value) {
   GlCheckEndRun();
 }
 
+bool OutsideBeginAndLists(const FixedContext& c, const char* call) {
+  if (!c.inBegin && !c.compiling) return true;
+  Unsupported(call, c.inBegin ? c.beginMode : c.compiling);
+  return false;
+}
+
 bool BeginStateCall(FixedContext& c, const char* call) {
-  if (c.inBegin || c.compiling) {
-    Unsupported(call, c.inBegin ? c.beginMode : c.compiling);
-    return false;
-  }
+  if (!OutsideBeginAndLists(c, call)) return false;
   FlushBatch(c);
   return true;
 }
@@ -49,7 +52,7 @@ FixedContext* FixedGlCreate(void* (*loader)(const char* name)) {
   ResetStack(&c->projection);
   es.GenBuffers(1, &c->vertexBuffer);
   es.GetIntegerv(GL_VIEWPORT, c->s.viewport);
-  c->batch.reserve(1 << 14);
+  c->batch.floats.resize(1 << 16);
   c->primitive.reserve(1 << 10);
   FixedGlMakeCurrent(c);
   return c;

@@ -12,12 +12,50 @@
 
 #include "fixedgl/matrix.h"
 
-// One vertex as the programs read it: position, colour, normal and texture coordinates.
+// One vertex with every attribute: the vertices of a quad, strip, fan or polygon wait in this
+// form for glEnd to cut them into the batch's triangles.
 struct Vertex {
   float pos[3];
   float color[4];
   float normal[3];
   float tex[2];
+};
+
+// Which attributes a batch's vertices carry after the position, chosen from the states in
+// force when the batch begins: an attribute the batch's program does not read is not written.
+struct VertexLayout {
+  bool color = false;   // four floats
+  bool normal = false;  // three
+  bool tex = false;     // two
+  bool matrix = false;  // one: the index of the vertex's matrices in the batch's table
+  int floats = 3;
+};
+
+inline bool operator==(const VertexLayout& a, const VertexLayout& b) {
+  return a.color == b.color && a.normal == b.normal && a.tex == b.tex && a.matrix == b.matrix;
+}
+
+// The matrices one vertex of a batch is drawn with.
+struct MatrixPair {
+  Mat4 modelview, projection;
+};
+
+// The batch gathered for one draw: its vertices, written once in its layout, and the table of
+// matrices they name. A matrix call leaves the batch open; the vertices after it name another
+// row of the table, so a display list replayed under many matrices stays one draw.
+struct Batch {
+  static constexpr int MaxMatrices = 16;
+  VertexLayout layout;
+  std::vector<float> floats;  // grown to the largest batch and kept, never shrunk
+  size_t used = 0;            // floats written
+  size_t committed = 0;       // vertices of the primitives already ended
+  size_t drawStart = 0;       // where the reference's draw began (its last matrix call)
+  float color[4] = {1, 1, 1, 1};  // the colour every vertex takes when they carry none
+  MatrixPair matrices[MaxMatrices];
+  int matrixCount = 0;
+  int matrixIndex = 0;        // the row the vertices being written name
+  bool matrixMoved = true;    // a matrix call came since the row was chosen
+  size_t Vertices() const { return used / static_cast<size_t>(layout.floats); }
 };
 
 struct LightState {
@@ -113,19 +151,21 @@ struct FixedContext {
   bool blend = false, cull = false, scissor = false;
   bool alphaKeptAtOne = false;  // FixedGlKeepAlphaAtOne
 
-  // Immediate mode: the vertices of the open glBegin, and the batch of triangles, lines or
-  // points already decomposed and waiting for a state change to be drawn.
+  // Immediate mode. Vertices of points, lines and triangles are written straight into the
+  // batch; those of the other primitives wait in `primitive` until glEnd cuts them into it.
   bool inBegin = false;
   GLenum beginMode = 0;
   std::vector<Vertex> primitive;
-  std::vector<Vertex> batch;
+  Batch batch;
   GLenum batchMode = 0;  // GL_TRIANGLES, GL_LINES or GL_POINTS; 0 when empty
   bool batchBitmap = false;
   GLuint vertexBuffer = 0;
+  size_t bufferBytes = 0;  // the storage the vertex buffer has
+  VertexLayout boundLayout;  // the attribute arrays as last set
   bool attributesSet = false;
   GLuint usedProgram = 0;  // the program last drawn with
   // Whether the batch's vertices carry colours of their own (a colour was given between
-  // glBegin and glEnd since the batch began) or all take the current colour.
+  // glBegin and glEnd since the reference's draw began) or all take the current colour.
   bool colorPerVertex = false;
   // The immediate quads gathered since the batch's last other primitive: where their triangles
   // start in the batch, and whether one of their corners lies outside the clip volume.
@@ -158,15 +198,16 @@ bool HaveCurrent();
 // offer; elsewhere the call is ignored.
 void Unsupported(const char* call, unsigned value);
 
-// Draws the gathered batch, if any: every state change comes through here first.
+// Draws the gathered batch, if any: every state change comes through here first (batch.cpp).
 void FlushBatch(FixedContext& c);
+
+// Whether a call that changes state may come now: not inside glBegin, nor while a list is
+// recording (the shows record only geometry); otherwise it is reported as not offered.
+bool OutsideBeginAndLists(const FixedContext& c, const char* call);
 
 // The start of a call that changes state: no glBegin may be open, no list may be recording
 // (the shows record only geometry), and the batch is drawn with the state it was made under.
 bool BeginStateCall(FixedContext& c, const char* call);
-
-// Starts or continues the batch for vertices of this kind (GL_TRIANGLES, GL_LINES, GL_POINTS).
-void JoinBatch(FixedContext& c, GLenum batchMode, bool bitmap);
 
 // One glyph's quad in window coordinates, drawn with the atlas.
 void AddBitmapQuad(FixedContext& c, const Vertex corners[4]);

@@ -12,6 +12,7 @@
   X(PFNGLBINDTEXTUREPROC, BindTexture, "glBindTexture")                                  \
   X(PFNGLBLENDFUNCPROC, BlendFunc, "glBlendFunc")                                        \
   X(PFNGLBUFFERDATAPROC, BufferData, "glBufferData")                                     \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData, "glBufferSubData")                            \
   X(PFNGLCLEARPROC, Clear, "glClear")                                                    \
   X(PFNGLCLEARCOLORPROC, ClearColor, "glClearColor")                                     \
   X(PFNGLCLEARDEPTHFPROC, ClearDepthf, "glClearDepthf")                                  \

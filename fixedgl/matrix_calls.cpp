@@ -17,9 +17,16 @@ bool Recorded(FixedContext& c, Op op, float a = 0, float b = 0, float d = 0, flo
   return true;
 }
 
-void MultiplyTop(FixedContext& c, const Mat4& m) {
-  if (c.inBegin) return Unsupported("matrix call inside glBegin", c.beginMode);
-  FlushBatch(c);
+// The start of a call that sets a matrix outside a list: no glBegin may be open, no list may be
+// recording; the reference's draw ends here, the batch need not.
+bool BeginMatrixCall(FixedContext& c, const char* call) {
+  if (!OutsideBeginAndLists(c, call)) return false;
+  MatrixCallEndsTheDraw(c);
+  return true;
+}
+
+void MultiplyTop(FixedContext& c, const char* call, const Mat4& m) {
+  if (!BeginMatrixCall(c, call)) return;
   Mat4& top = Chosen(c)->Top();
   top = Multiply(top, m);
 }
@@ -27,8 +34,7 @@ void MultiplyTop(FixedContext& c, const Mat4& m) {
 // A translation or a scaling worked on the top in place, as the reference works it.
 void ChangeTopInPlace(FixedContext& c, const char* call, void (*change)(Mat4&, float, float, float), float x, float y,
                       float z) {
-  if (c.inBegin) return Unsupported(call, c.beginMode);
-  FlushBatch(c);
+  if (!BeginMatrixCall(c, call)) return;
   change(Chosen(c)->Top(), x, y, z);
 }
 
@@ -45,7 +51,7 @@ void glMatrixMode(GLenum mode) {
 
 void glLoadIdentity(void) {
   FixedContext& c = Current();
-  if (!BeginStateCall(c, "glLoadIdentity")) return;
+  if (!BeginMatrixCall(c, "glLoadIdentity")) return;
   Chosen(c)->Top() = Identity();
 }
 
@@ -64,40 +70,38 @@ void glPopMatrix(void) {
   if (Recorded(c, Op::PopMatrix)) return;
   MatrixStack* stack = Chosen(c);
   if (stack->top == 0) return Unsupported("glPopMatrix", GL_STACK_UNDERFLOW);
-  FlushBatch(c);
+  if (!BeginMatrixCall(c, "glPopMatrix")) return;
   --stack->top;
 }
 
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   FixedContext& c = Current();
   if (Recorded(c, Op::Translate, x, y, z)) return;
-  ChangeTopInPlace(c, "glTranslatef inside glBegin", TranslateInPlace, x, y, z);
+  ChangeTopInPlace(c, "glTranslatef", TranslateInPlace, x, y, z);
 }
 
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   FixedContext& c = Current();
   if (Recorded(c, Op::Rotate, angle, x, y, z)) return;
-  MultiplyTop(c, Rotation(angle, x, y, z));
+  MultiplyTop(c, "glRotatef", Rotation(angle, x, y, z));
 }
 
 void glScalef(GLfloat x, GLfloat y, GLfloat z) {
   FixedContext& c = Current();
   if (Recorded(c, Op::Scale, x, y, z)) return;
-  ChangeTopInPlace(c, "glScalef inside glBegin", ScaleInPlace, x, y, z);
+  ChangeTopInPlace(c, "glScalef", ScaleInPlace, x, y, z);
 }
 
 void glMultMatrixf(const GLfloat* m) {
   FixedContext& c = Current();
-  if (!BeginStateCall(c, "glMultMatrixf")) return;
   Mat4 product;
   std::copy(m, m + 16, product.m);
-  MultiplyTop(c, product);
+  MultiplyTop(c, "glMultMatrixf", product);
 }
 
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear, GLdouble zFar) {
   FixedContext& c = Current();
-  if (!BeginStateCall(c, "glOrtho")) return;
-  MultiplyTop(c, OrthoMatrix(static_cast<float>(left), static_cast<float>(right), static_cast<float>(bottom),
+  MultiplyTop(c, "glOrtho", OrthoMatrix(static_cast<float>(left), static_cast<float>(right), static_cast<float>(bottom),
                              static_cast<float>(top), static_cast<float>(zNear), static_cast<float>(zFar)));
 }
 

@@ -16,9 +16,22 @@ attribute vec3 a_pos;
 attribute vec4 a_color;
 attribute vec3 a_normal;
 attribute vec4 a_tex;  // (s, t, 0, 1) from two components
+#ifdef MATRIX_ARRAY
+attribute float a_matrix;  // the vertex's row of the batch's matrices
+uniform mat4 u_mvp[MATRICES];
+uniform mat4 u_modelview[MATRICES];
+uniform mat3 u_normalMatrix[MATRICES];
+#define MVP u_mvp[int(a_matrix)]
+#define MODELVIEW u_modelview[int(a_matrix)]
+#define NORMAL_MATRIX u_normalMatrix[int(a_matrix)]
+#else
 uniform mat4 u_mvp;
 uniform mat4 u_modelview;
 uniform mat3 u_normalMatrix;
+#define MVP u_mvp
+#define MODELVIEW u_modelview
+#define NORMAL_MATRIX u_normalMatrix
+#endif
 uniform vec4 u_scene;
 uniform vec4 u_ambientProduct;
 uniform vec4 u_diffuseProduct;
@@ -43,10 +56,10 @@ void main() {
   v_tex = a_tex;
   v_fog = 0.0;
 #else
-  gl_Position = u_mvp * obj;
-  vec4 eye = u_modelview * obj;
+  gl_Position = MVP * obj;
+  vec4 eye = MODELVIEW * obj;
 #ifdef LIGHTING
-  vec3 n = u_normalMatrix * a_normal;
+  vec3 n = NORMAL_MATRIX * a_normal;
 #ifdef NORMALIZE
   n = normalize(n);
 #endif
@@ -76,17 +89,19 @@ void main() {
     lit += pow(max(nDotH, 0.0), u_shininess) * u_specularProduct.rgb;
   }
   v_color = clamp(vec4(lit, alpha), 0.0, 1.0);
-#else
+#elif !defined(CURRENT_COLOR)
   v_color = clamp(a_color, 0.0, 1.0);
 #endif
 #if defined(GEN_OBJECT)
   v_tex = vec4(a_pos.xy, 0.0, a_tex.w);
 #elif defined(GEN_EYE)
   v_tex = vec4(eye.xy, 0.0, a_tex.w);
-#else
+#elif defined(TEXTURED)
   v_tex = a_tex;
 #endif
+#ifdef FOG
   v_fog = abs(eye.z);
+#endif
 #endif
 #ifdef POINTS
   gl_PointSize = u_pointSize;
@@ -138,10 +153,12 @@ std::string Defines(uint32_t key) {
       {variant::Normalize, "NORMALIZE"},   {variant::Textured, "TEXTURED"},     {variant::Decal, "DECAL"},
       {variant::GenObject, "GEN_OBJECT"},  {variant::GenEye, "GEN_EYE"},        {variant::Fogged, "FOG"},
       {variant::Points, "POINTS"},         {variant::BitmapText, "BITMAP"},     {variant::CurrentColor, "CURRENT_COLOR"},
+      {variant::MatrixArray, "MATRIX_ARRAY"},
   };
   std::string defines;
   for (const auto& n : names)
     if (key & n.bit) defines += std::string("#define ") + n.name + "\n";
+  if (key & variant::MatrixArray) defines += "#define MATRICES " + std::to_string(MatrixRoom(key & variant::Lit)) + "\n";
   return defines;
 }
 
@@ -175,6 +192,7 @@ Program Link(uint32_t key) {
   es.BindAttribLocation(p.name, ColorSlot, "a_color");
   es.BindAttribLocation(p.name, NormalSlot, "a_normal");
   es.BindAttribLocation(p.name, TexSlot, "a_tex");
+  es.BindAttribLocation(p.name, MatrixSlot, "a_matrix");
   es.LinkProgram(p.name);
   es.DeleteShader(vertex);
   es.DeleteShader(fragment);
@@ -234,8 +252,11 @@ uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap) {
   }
   if (s.fog) key |= variant::Fogged;
   if (batchMode == GL_POINTS) key |= variant::Points;
+  if (c.batch.layout.matrix) key |= variant::MatrixArray;
   return key;
 }
+
+int MatrixRoom(bool lit) { return lit ? 10 : 14; }
 
 const Program& ProgramFor(FixedContext& c, uint32_t key) {
   auto found = c.programs.find(key);

@@ -22,6 +22,7 @@ enum : uint32_t {
   Points = 1u << 9,
   BitmapText = 1u << 10,
   CurrentColor = 1u << 11,
+  MatrixArray = 1u << 12,
 };
 }  // namespace variant
 
@@ -32,4 +33,10 @@ uint32_t ProgramKey(const FixedContext& c, GLenum batchMode, bool bitmap);
 const Program& ProgramFor(FixedContext& c, uint32_t key);
 
 // The attribute slots every variant binds.
-enum Attribute : GLuint { PositionSlot = 0, ColorSlot = 1, NormalSlot = 2, TexSlot = 3 };
+enum Attribute : GLuint { PositionSlot = 0, ColorSlot = 1, NormalSlot = 2, TexSlot = 3, MatrixSlot = 4 };
+
+// How many rows of matrices a batch's table may hold: as many as fit, with the other uniforms,
+// in the 128 vertex uniform vectors every WebGL page is sure to have. A row takes 4 vectors for
+// the product and 4 for the modelview, and 3 more for the normal matrix when lit; the other
+// uniforms take at most 13.
+int MatrixRoom(bool lit);

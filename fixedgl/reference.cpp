@@ -2,7 +2,10 @@
 // standard leaves the choice open; reference.h says each rule and the test that pins it.
 #include "fixedgl/reference.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "fixedgl/batch.h"
 
 namespace {
 
@@ -22,13 +25,15 @@ bool QuadsLeaveClipVolume(const FixedContext& c, const Vertex* v, size_t n) {
 // Cuts the quads gathered since the run began along the other diagonal: each quad's six
 // vertices, cut 0 to 2, give back its corners, which are cut again 1 to 3.
 void RecutQuadRun(FixedContext& c) {
-  for (size_t k = c.quadRunStart; k + 6 <= c.batch.size(); k += 6) {
-    Vertex* triangles = &c.batch[k];
-    const Vertex corners[4] = {triangles[0], triangles[1], triangles[2], triangles[5]};
+  Batch& b = c.batch;
+  const size_t floats = static_cast<size_t>(b.layout.floats);
+  float corners[4][16];
+  for (size_t k = c.quadRunStart; k + 6 <= b.committed; k += 6) {
+    const size_t cornerAt[4] = {k, k + 1, k + 2, k + 5};
+    for (int i = 0; i < 4; ++i) std::copy_n(BatchVertex(b, cornerAt[i]), floats, corners[i]);
     for (int t = 0; t < 2; ++t) {
-      triangles[3 * t] = corners[QuadAlongOneThree[t].a];
-      triangles[3 * t + 1] = corners[QuadAlongOneThree[t].b];
-      triangles[3 * t + 2] = corners[QuadAlongOneThree[t].c];
+      const int cut[3] = {QuadAlongOneThree[t].a, QuadAlongOneThree[t].b, QuadAlongOneThree[t].c};
+      for (int i = 0; i < 3; ++i) std::copy_n(corners[cut[i]], floats, BatchVertex(b, k + 3 * t + i));
     }
   }
 }
@@ -51,7 +56,7 @@ bool QuadsAcrossOneThree(FixedContext& c) {
   if (!c.quadRunOpen) {
     c.quadRunOpen = true;
     c.quadRunClipped = false;
-    c.quadRunStart = c.batch.size();
+    c.quadRunStart = c.batch.committed;
   }
   if (c.quadRunClipped) return true;
   if (!QuadsLeaveClipVolume(c, c.primitive.data(), c.primitive.size())) return false;
@@ -61,7 +66,21 @@ bool QuadsAcrossOneThree(FixedContext& c) {
 }
 
 bool ColourEndsTheDraw(const FixedContext& c, bool colourChanges) {
-  return !c.colorPerVertex && !c.batch.empty() && (c.inBegin || (colourChanges && !c.s.lighting));
+  if (c.colorPerVertex || !(c.inBegin || (colourChanges && !c.s.lighting))) return false;
+  // The reference's draw began at its last matrix call; the batch may hold the draws before
+  // it too, and unlit they all read the one colour the batch has, so any of them ends it then.
+  const Batch& b = c.batch;
+  return c.s.lighting ? b.committed > b.drawStart : b.committed > 0;
+}
+
+void MatrixCallEndsTheDraw(FixedContext& c) {
+  c.quadRunOpen = false;
+  c.batch.matrixMoved = true;
+  // Unlit vertices that carry their colours cannot share a program with those of the next
+  // draw, which read the current colour as a constant until one is given inside glBegin.
+  if (!c.s.lighting && c.colorPerVertex) return FlushBatch(c);
+  c.colorPerVertex = false;
+  c.batch.drawStart = c.batch.committed;
 }
 
 void BeforeListRuns(FixedContext& c) {

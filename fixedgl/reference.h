@@ -50,6 +50,13 @@ bool QuadsAcrossOneThree(FixedContext& c);
 // tints one after the other, each quad keeping its own).
 bool ColourEndsTheDraw(const FixedContext& c, bool colourChanges);
 
+// A matrix call (all but glPushMatrix) ends the reference's draw: the quads after it make a run
+// of their own, and its vertices take the current colour until one is given inside glBegin.
+// The layer's batch goes on past it where the two draws can share a program, each vertex
+// naming its matrices. Pinned by Shapes/BatchedShapes.DrawAsADrawForEachShape (quads past the
+// edge after quads inside, under other matrices; colours given inside glBegin, then not).
+void MatrixCallEndsTheDraw(FixedContext& c);
+
 // Around a list called from immediate mode. The reference draws what immediate mode gathered
 // before a list runs, so quads after the list make a run of their own; and the list draws with
 // a vertex format of its own, so colours carried by the vertices gathered before it, or by its

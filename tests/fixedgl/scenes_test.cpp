@@ -1,6 +1,7 @@
 // Small scenes drawn with the GL 1.1 and GLU calls the shows use (matrix stacks, lists, a lit and
 // fogged cube with quadrics, texturing, bitmap text, copies and blends, quads split as their draw
-// splits them, a feedback loop), each compared with a picture approved from the desktop pipeline.
+// splits them, a feedback loop, shapes batched across matrix calls), each compared with a picture
+// approved from the desktop pipeline.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -108,6 +109,16 @@ void PixelProjection() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, Width, 0, Height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+// A view of this many degrees from the origin, from 1 to 20 units away.
+void PerspectiveProjection(double degrees) {
+  glViewport(0, 0, Width, Height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(degrees, static_cast<double>(Width) / Height, 1, 20);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -256,12 +267,7 @@ class LitScene : public LayerScene, public ::testing::WithParamInterface<LightCa
 TEST_P(LitScene, MatchesTheFixedPipeline) {
   const LightCase& c = GetParam();
   ClearTo(0.05f, 0.05f, 0.1f);
-  glViewport(0, 0, Width, Height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(50, static_cast<double>(Width) / Height, 1, 20);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  PerspectiveProjection(50);
   gluLookAt(3, 2, 5, 0, 0, 0, 0, 1, 0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -568,6 +574,108 @@ TEST_F(LayerScene, StripsAndPolygonsAreCutAsTheReferenceCutsThem) {
   glEnd();
   EXPECT_TRUE(MatchesApproved("strips_and_polygons", Exact));
 }
+
+// Many small shapes, each under matrices of its own, more of them than a batch's table of
+// matrices holds; with `separately` every shape's draw is ended by glFlush after it.
+struct ShapesCase {
+  const char* name;
+  GLenum mode;          // the primitive each shape is drawn with
+  bool lit;             // a directional light on colour material, flat shading, depth tested
+  bool colourInside;    // every second shape gives its colours inside glBegin
+  bool textured;        // the checkerboard, coordinates generated from the eye, fog
+  bool fromList;        // each shape is a list called under its matrix
+};
+
+void Shape(GLenum mode, bool colourInside) {
+  static const float corners[4][2] = {{-1, -1}, {1, -0.8f}, {0.9f, 1}, {-0.7f, 0.8f}};
+  static const float colours[4][3] = {{1, 0.2f, 0.1f}, {0.1f, 1, 0.3f}, {0.2f, 0.3f, 1}, {1, 1, 0.4f}};
+  static const float normal[3] = {0.3f, 0.2f, 1};
+  const int count = mode == GL_TRIANGLES ? 3 : 4;
+  glBegin(mode);
+  glNormal3fv(normal);
+  for (int i = 0; i < count; ++i) {
+    if (colourInside) glColor3fv(colours[i]);
+    glVertex3f(corners[i][0], corners[i][1], 0.3f * i - 0.4f);
+  }
+  glEnd();
+}
+
+void DrawShapes(const ShapesCase& c, GLuint list, bool separately) {
+  ClearTo(0.1f, 0.1f, 0.15f);
+  for (int i = 0; i < 40; ++i) {
+    glPushMatrix();
+    // The last shapes reach past the right edge, so their quads are cut across 1 to 3.
+    glTranslatef(-5.6f + 1.4f * static_cast<float>(i % 10) + (i >= 36 ? 1.0f : 0.0f),
+                 -2.7f + 1.8f * static_cast<float>(i / 10), -6);
+    glRotatef(17.0f * static_cast<float>(i), 0.3f, 0.5f, 1);
+    glScalef(0.55f, 0.45f + 0.02f * static_cast<float>(i), 0.5f);
+    if (i % 7 != 3) glColor3f(0.3f + 0.017f * static_cast<float>(i), 0.8f - 0.015f * static_cast<float>(i), 0.5f);
+    if (c.fromList) {
+      glCallList(list);
+    } else {
+      Shape(c.mode, c.colourInside && i % 2 == 0);
+    }
+    glPopMatrix();
+    if (separately) glFlush();
+  }
+}
+
+class BatchedShapes : public LayerScene, public ::testing::WithParamInterface<ShapesCase> {};
+
+// A batch that goes on past matrix calls draws what a draw for each shape draws, pixel for
+// pixel, wherever its table of matrices fills; and as the desktop pipeline draws it.
+TEST_P(BatchedShapes, DrawAsADrawForEachShape) {
+  const ShapesCase& c = GetParam();
+  PerspectiveProjection(60);
+  glPointSize(3);
+  if (c.lit) {
+    const float direction[4] = {0.4f, 0.5f, 1, 0}, white[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_COLOR_MATERIAL);
+    glShadeModel(GL_FLAT);
+    glEnable(GL_DEPTH_TEST);
+  }
+  if (c.textured) {
+    Checkerboard();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    const float fogColor[4] = {0.5f, 0.4f, 0.3f, 1};
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glFogf(GL_FOG_START, 5);
+    glFogf(GL_FOG_END, 8);
+  }
+  const GLuint list = c.fromList ? glGenLists(1) : 0;
+  if (c.fromList) {
+    glNewList(list, GL_COMPILE);
+    Shape(c.mode, c.colourInside);
+    glEndList();
+  }
+  DrawShapes(c, list, true);
+  const Picture separate = ReadFrame();
+  DrawShapes(c, list, false);
+  const Picture batched = ReadFrame();
+  int differing = 0;
+  for (size_t p = 0; p < separate.Rgb.size(); ++p) differing += separate.Rgb[p] != batched.Rgb[p];
+  EXPECT_EQ(differing, 0) << "channels that differ from the shapes drawn one draw each";
+  EXPECT_TRUE(MatchesApproved(std::string("batched_") + c.name));
+  if (c.fromList) glDeleteLists(list, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BatchedShapes,
+    ::testing::Values(ShapesCase{"lines", GL_LINES, false, false, false, false},
+                      ShapesCase{"points_coloured_inside", GL_POINTS, false, true, false, false},
+                      ShapesCase{"triangles_coloured_inside", GL_TRIANGLES, false, true, false, false},
+                      ShapesCase{"quads_textured_fogged", GL_QUADS, false, false, true, false},
+                      ShapesCase{"lit_list_quads", GL_QUADS, true, false, false, true},
+                      ShapesCase{"lit_triangles_coloured_inside", GL_TRIANGLES, true, true, true, false}),
+    [](const ::testing::TestParamInfo<ShapesCase>& info) { return std::string(info.param.name); });
 
 GLuint NoiseTexture(int side) {
   std::vector<uint8_t> texels(static_cast<size_t>(side) * side * 3);
