@@ -109,28 +109,27 @@ void JoinBatch(FixedContext& c, GLenum batchMode, bool bitmap) {
   c.batchBitmap = bitmap;
 }
 
-void WriteCurrentVertex(FixedContext& c, float x, float y, float z) {
-  Batch& b = c.batch;
+namespace {
+
+// One vertex at the batch's end, each attribute the layout carries from its source.
+void WriteAttributes(Batch& b, const float* pos, const float* color, const float* normal, const float* tex) {
   const VertexLayout& l = b.layout;
-  float* v = Room(b);
-  *v++ = x;
-  *v++ = y;
-  *v++ = z;
-  if (l.color) v = std::copy_n(c.s.color, 4, v);
-  if (l.normal) v = std::copy_n(c.s.normal, 3, v);
-  if (l.tex) v = std::copy_n(c.s.tex, 2, v);
+  float* v = std::copy_n(pos, 3, Room(b));
+  if (l.color) v = std::copy_n(color, 4, v);
+  if (l.normal) v = std::copy_n(normal, 3, v);
+  if (l.tex) v = std::copy_n(tex, 2, v);
   if (l.matrix) *v = static_cast<float>(b.matrixIndex);
 }
 
+}  // namespace
+
+void WriteCurrentVertex(FixedContext& c, float x, float y, float z) {
+  const float pos[3] = {x, y, z};
+  WriteAttributes(c.batch, pos, c.s.color, c.s.normal, c.s.tex);
+}
+
 void WriteVertex(FixedContext& c, const Vertex& vertex, const Vertex& shade) {
-  Batch& b = c.batch;
-  const VertexLayout& l = b.layout;
-  float* v = Room(b);
-  v = std::copy_n(vertex.pos, 3, v);
-  if (l.color) v = std::copy_n(shade.color, 4, v);
-  if (l.normal) v = std::copy_n(shade.normal, 3, v);
-  if (l.tex) v = std::copy_n(vertex.tex, 2, v);
-  if (l.matrix) *v = static_cast<float>(b.matrixIndex);
+  WriteAttributes(c.batch, vertex.pos, shade.color, shade.normal, vertex.tex);
 }
 
 float* BatchVertex(Batch& b, size_t i) { return b.floats.data() + i * static_cast<size_t>(b.layout.floats); }

@@ -58,7 +58,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (std::strcmp(argv[i], "--runs") == 0) {
       if (!OptionWhole("layerbench", argc, argv, i, 1, 100, &options.Runs)) return false;
     } else if (std::strcmp(argv[i], "--desktop") == 0 || std::strcmp(argv[i], "--layer") == 0) {
-      const bool desktop = argv[i][2] == 'd';
+      const bool desktop = std::strcmp(argv[i], "--desktop") == 0;
       if (!OptionText("layerbench", argc, argv, i, &value)) return false;
       (desktop ? options.Desktop : options.Layer) = value;
     } else if (argv[i][0] == '-') {
